@@ -1,0 +1,72 @@
+// Destinations of the report text: the protocol file, the message file and
+// the host console, each with its own gate.
+#include <cstdarg>
+#include <cstdio>
+
+#include "../solver/host.h"
+#include "../solver/routines.h"
+
+namespace zefmin {
+
+void prot_printf(const char* fmt, ...) {
+  if (zs.nofiles || zs.protfile == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(zs.protfile, fmt, ap);
+  va_end(ap);
+}
+
+void cons_printf(const char* fmt, ...) {
+  if (!zs.intakt) return;
+  va_list ap;
+  va_start(ap, fmt);
+  host_vprintf(fmt, ap);
+  va_end(ap);
+}
+
+void both_printf(const char* fmt, ...) {
+  va_list ap;
+  if (!zs.nofiles && zs.protfile != nullptr) {
+    va_start(ap, fmt);
+    std::vfprintf(zs.protfile, fmt, ap);
+    va_end(ap);
+  }
+  if (zs.intakt) {
+    va_start(ap, fmt);
+    host_vprintf(fmt, ap);
+    va_end(ap);
+  }
+}
+
+void mes_printf(const char* fmt, ...) {
+  if (zs.nofiles || zs.mesfile == nullptr) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(zs.mesfile, fmt, ap);
+  va_end(ap);
+}
+
+int messages_on() { return !zs.silent && !zs.nofiles; }
+
+int trace_on() { return !zs.silent && zs.te2; }
+
+void host_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  host_vprintf(fmt, ap);
+  va_end(ap);
+}
+
+void host_eprintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  host_evprintf(fmt, ap);
+  va_end(ap);
+}
+
+void internal_error(const char* text) {
+  host_eprintf("%s", text);
+  host_fatal("Rudirod Internal Error");
+}
+
+}  // namespace zefmin

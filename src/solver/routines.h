@@ -1,0 +1,156 @@
+// Declarations of the solver routines, grouped by the file that defines them.
+// All of them work on the process-wide state `zs` (state.h).
+#ifndef ZEFMIN_ROUTINES_H
+#define ZEFMIN_ROUTINES_H
+
+#include "state.h"
+
+namespace zefmin {
+
+// ---- solver/state.cpp: allocation and release
+double* d1_malloc(int count, int zero);
+int* i1_malloc(int count, int zero);
+int* l1_malloc(int count, int zero);
+double** d2_malloc(int rows, int cols);
+void d1_free(double* p);
+void i1_free(int* p);
+void l1_free(int* p);
+void d2_free(double** p, int rows);
+void reset_state();  // every member of zs to zero / null
+void alloc_work();
+void free_work();
+void close_files();  // closes mesfile and protfile if open
+
+// ---- solver/driver.cpp
+void run_solver();
+// The 8-character report-file base name of `name` into base[9].
+void report_basename(const char* name, char* base);
+
+// ---- solver/defaults.cpp
+void set_defaults();
+
+// ---- solver/eqstart.cpp
+void eqstart();
+
+// ---- sqp/kernels.cpp
+double norm_range(int from, int to, const double* x);
+double hypot(double p, double q);
+void solve_r(int k, const double* b, double* y);
+void solve_rt(int k, const double* b, double* y);
+double solve_a(double** a, const double* b, double* x, int k);
+
+// ---- qp/decompose.cpp
+void decompose_active(int first, int last);
+void apply_reflections(int direction, int first, int last, int m, double** qr,
+                       const double* betaq, double* b);
+double solve_factor_transposed(double** a, const double* b, double* y,
+                               int count);
+
+// ---- linesearch/evaluate.cpp
+void evcon(int type, const int* list, const double* x, double* con, int* err);
+void evgradf(const double* x, double* g);
+void evgradc(const int* list, int shift, const double* x, double** gm);
+// Base relative difference step for a scheme (shared with the Hessian).
+double diff_base_step(int difftype, double epsfcn);
+
+// ---- sqp/step_prep.cpp
+void direction_norms();
+void step_bound();
+void penalty_dirder();
+void lagrangian_gradient(double* g);
+
+// ---- sqp/active_set.cpp
+// Normalizer of constraint i: normgrad[i - n] for a general constraint, 1
+// for a bound.
+double side_norm(int i);
+// Constraint i is an equality (low[i] == up[i]).
+int is_equality(int i);
+// Appends side c to actlist (and genlist, nonlist, cgrad row 0 as needed).
+void activate_side(int c);
+void update_del();
+void activity_pass(double tol);
+void second_tolerance();
+void rebuild_dropnext();
+void rebuild_active();
+
+// ---- sqp/multipliers.cpp
+// v (zs.wv) and y (zs.wy) of the latest estimate feed regular_direction.
+void infsum_measure();
+void estimate_multipliers();
+void compl_measure();
+void regular_direction();
+void second_order_correction();
+// ||scf*gradf - sum (u_lower - u_upper) * grad c_i|| (without the division).
+double lagrangian_norm();
+
+// ---- sqp/weights.cpp
+// Penalty part P(r, omega) of the merit function.
+double penalty_sum(const double* r, const double* omega);
+void update_weights();
+void rescale_objective(double s);
+void init_eta();
+void tauqp_rule_regular(int clow_before);
+void tauqp_rule_full(double tauqp_saved, int clow_saved);
+// Waiting period between two accepted weight decreases for n variables.
+int decrease_distance(int n);
+
+// ---- sqp/full_sqp.cpp
+// Where the main loop goes on after a full SQP step.
+enum FullSqpExit { FS_RETURN, FS_STEP_E, FS_STEP_HEAD, FS_PHASE_HEAD };
+FullSqpExit full_sqp_step();
+
+// ---- sqp/main_loop.cpp
+void sqp_main();
+
+// ---- linesearch/unimin.cpp
+void unimin(double sig);
+
+// ---- qp/bfgs.cpp
+void bfgs_update();
+void restart_metric();
+
+// ---- qp/qp_updates.cpp
+void qp_add_constraint();
+void qp_drop_constraint(int* list, int id);
+void qp_step_directions(double* z);
+void qp_dual_direction(double* v);
+void invert_upper_into(int count, double** u, int size, double** t);
+
+// ---- qp/qp_weights.cpp
+void qp_weights_success(double feastol);
+void qp_weights_failure(double feastol);
+
+// ---- qp/dual_qp.cpp
+void o8qpdu();
+
+// ---- linesearch/hessian.cpp
+void eshess(const double* x, double** hess);
+
+// ---- report/output.cpp
+// Protocol-file output (skipped when nofiles is set or the file is closed).
+void prot_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Console output (only when intakt is set).
+void cons_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Both destinations, same text.
+void both_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Message-file output (skipped when the file is closed).
+void mes_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Messages and trace blocks are written only when neither silent nor
+// nofiles is set (messages) / silent is not set and te2 is (trace).
+int messages_on();
+int trace_on();
+
+// ---- report/messages.cpp
+const char* termination_text(int code);
+void putmsg(int code);
+
+// ---- report/trace.cpp
+void traceline();
+void tracecase(int c);
+
+// ---- report/final_report.cpp
+void finalrep();
+
+}  // namespace zefmin
+
+#endif

@@ -1,0 +1,75 @@
+// Test double of the host: console and error stream captured in strings, the
+// fatal error thrown as an exception, and the problem hooks served by C++
+// callbacks instead of R closures.
+#ifndef ZEFMIN_TEST_HOST_DOUBLE_H
+#define ZEFMIN_TEST_HOST_DOUBLE_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../src/solver/routines.h"
+#include "../../src/solver/state.h"
+
+namespace testhost {
+
+// What the host's fatal error carries.
+struct HostFatal {
+  std::string msg;
+};
+
+// Everything written to the console / error stream since the last reset.
+extern std::string console;
+extern std::string errstream;
+
+// A problem as the hooks see it. Points are 1-based (x[1..n]), in user
+// variables. An evaluation reports a failure by setting *err = 1.
+struct Problem {
+  int n = 0, nlin = 0, nonlin = 0;
+  int iterma = 400, nstep = 40, hessian = 0;
+  std::vector<double> par, lower, upper;  // lower/upper: n + nlin + nonlin
+  std::vector<double> lincoef;            // constraint i: n entries
+  std::function<double(const double* x, int* err)> f;
+  std::function<void(const double* x, double* g)> grad;
+  std::function<double(int k, const double* x, int* err)> con;
+  std::function<void(int k, const double* x, double* g)> congrad;
+  // Called by newx for step k; return 0 to stop the run.
+  std::function<int(int step)> accept;
+  int report = 0, rep_freq = 1;
+  int analyt = 1, difftype = 3, nreset_multiplier = 1;
+  double fnscale = 1, tau0 = 1, tau = 0.1, del0 = 1, epsx = 1e-5,
+         delmin = 0, epsdif = 1e-8, epsfcn = 1e-16, taubnd = 1;
+  int te0 = 0, te1 = 0, te2 = 0, te3 = 0, silent = 1, nofiles = 1,
+      intakt = 0;
+  std::string name;
+};
+
+// The problem that the hooks serve.
+extern Problem problem;
+
+// Counts of hook calls since the last reset.
+extern int n_ef, n_egradf, n_econ, n_econgrad, n_newx;
+// Step numbers newx was called with, in order.
+extern std::vector<int> newx_steps;
+// Text of the termination code that solchk looked up.
+extern std::string result_message;
+
+// Clears the captured streams and counters.
+void reset_host();
+
+// A solver state of the given dimensions, with every work array allocated
+// and the method constants, identity factor, unit weights and unit scaling
+// of a cold start in place; for tests of single routines.
+void prepare_state(int n, int nlin, int nonlin, int iterma = 50,
+                   int nstep = 20);
+
+// Runs a whole solve of `problem` through the driver; fatal errors escape
+// as HostFatal.
+void solve();
+
+// Releases what the last solve or prepare_state allocated (if anything).
+void release();
+
+}  // namespace testhost
+
+#endif

@@ -1,0 +1,159 @@
+// Termination texts of the solver and the numbered diagnostic messages that
+// go to the message file while the run goes on.
+#include "../solver/routines.h"
+
+namespace zefmin {
+
+namespace {
+
+// Indexed by code + 10; codes -8 and -7 end in one blank, code 8 carries
+// 32 trailing blanks (57 characters in all).
+const char* const term_texts[19] = {
+    "constraint evaluation returns error with current point",
+    "objective evaluation returns error with current point",
+    "QPsolver: working set singular in dual extended QP ",
+    "QPsolver: extended QP-problem seemingly infeasible ",
+    "QPsolver: no descent direction from QP for tau=tau_max",
+    "QPsolver: on exit correction small, infeasible point",
+    "stepsizeselection: computed d not a direction of descent",
+    "more than MAXIT iteration steps",
+    "stepsizeselection: no acceptable stepsize in [sigsm,sigla]",
+    "stepsizeselection: directional deriv. very small, infeasible",
+    "KT-conditions satisfied, no further correction computed",
+    "KT-conditions satisfied, computed correction small",
+    "stepsizeselection: x (almost) feasible, dir. deriv. very small",
+    "KT-conditions (relaxed) satisfied, singular point",
+    "very slow primal progress, singular or illconditoned problem",
+    "very slow progress in x, singular problem",
+    "correction very small, almost feasible but singular point",
+    "max(n,10) small differences in penalty function,terminate",
+    "user required termination                                ",
+};
+
+const char* const undefined_text = "variable optite undefined on exit";
+
+// Step lines: codes up to 21 with an equals sign, codes 22 to 26 without.
+void step_eq() { mes_printf("step=%i\n", zs.step_nr); }
+void step_plain() { mes_printf("step%i\n", zs.step_nr); }
+
+void degeneracy_report() {
+  step_eq();
+  mes_printf("degeneracy in dual QP\n");
+  mes_printf("restr. %i to be added\n", zs.qp_add_index);
+  mes_printf("new rii= %.15e\n", zs.qp_new_rii);
+  mes_printf("length of current working set=%i\n", zs.qp_wset_len);
+  mes_printf("working set\n");
+  for (int j = 1; j <= zs.qp_wset_len; j++) {
+    mes_printf("%4i ", zs.qp_wset[j]);
+    if (j % 15 == 0 || j == zs.qp_wset_len) mes_printf("\n");
+  }
+  mes_printf("primal feasibility violation is= %.15e\n", zs.qp_pfviol);
+}
+
+}  // namespace
+
+const char* termination_text(int code) {
+  if (code < -10 || code > 8) return undefined_text;
+  return term_texts[code + 10];
+}
+
+void putmsg(int code) {
+  if (!messages_on()) return;
+  switch (code) {
+    case 1:
+      step_eq();
+      mes_printf("rankdeficiency of grad's of active constr.!\n");
+      mes_printf("on the basis of delmin!\n");
+      break;
+    case 2:
+      step_eq();
+      mes_printf("rescaling of objective function scf= %.15e\n", zs.scf);
+      break;
+    case 3:
+    case 4:
+      step_eq();
+      mes_printf("rankdeficiency of grad's of active constr.!\n");
+      mes_printf(" del= %.15e\n", zs.del);
+      break;
+    case 5:
+      mes_printf("qpterm<0: no dir. of. desc., tauqp max\n");
+      break;
+    case 6:
+      step_eq();
+      mes_printf("second order correction suppressed! \n");
+      break;
+    case 7:
+      step_eq();
+      mes_printf("retry next step with a=id \n");
+      break;
+    case 8:
+      step_eq();
+      mes_printf("some constraint has gradient equal to zero \n");
+      mes_printf("resulting d may be no direction of descent\n");
+      break;
+    case 10:
+      step_eq();
+      mes_printf("QPsolver did not complete, try d anyway, may fail\n");
+      break;
+    case 11:
+      step_eq();
+      mes_printf("direct. deriv. positive! may be due to inaccurate\n");
+      mes_printf("gradients or extreme illconditioning\n");
+      mes_printf("dirder=  %.15e\n", zs.dirder);
+      break;
+    case 13:
+      step_eq();
+      mes_printf("startvalue corrected in order to fit bounds\n");
+      break;
+    case 17:
+      step_eq();
+      mes_printf("try regularized SQP with increased weights\n");
+      mes_printf("no decrease of weights possible\n");
+      mes_printf("and incompatibility large\n");
+      break;
+    case 18:
+      step_eq();
+      mes_printf("try regularized SQP with increased weights\n");
+      mes_printf("since no direction of descent has been obtained\n");
+      break;
+    case 19:
+      degeneracy_report();
+      break;
+    case 20:
+      step_eq();
+      mes_printf("dual QP seemingly infeasible \n");
+      mes_printf("theoretically impossible\n");
+      break;
+    case 21:
+      step_eq();
+      mes_printf("no update since o8bfgs_dg=0\n");
+      break;
+    case 22:
+      step_plain();
+      mes_printf("function evaluation returns err=true\n");
+      break;
+    case 23:
+      step_plain();
+      mes_printf("contraint evaluation returns err=true\n");
+      break;
+    case 24:
+      step_plain();
+      mes_printf("current point cannot be changed in current\n");
+      mes_printf("direction due to error-message from function\n");
+      mes_printf("evaluation\n");
+      break;
+    case 25:
+      step_plain();
+      mes_printf("reduce stepsize due to error-indicator set\n");
+      mes_printf("by users function evaluation\n");
+      break;
+    case 26:
+      step_plain();
+      mes_printf("dual qp: no increase in primal objective: terminate\n");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zefmin

@@ -88,6 +88,11 @@ double lagrangian_norm();
 double penalty_sum(const double* r, const double* omega);
 void update_weights();
 void rescale_objective(double s);
+// The proposals for rescale_objective: at the start of a regular step (the
+// size of the largest constraint gradient against gfn), and in the full SQP
+// step with phase >= 0 and upsi > tau0/2.
+double step_start_scaling();
+double full_sqp_scaling();
 void init_eta();
 void tauqp_rule_regular(int clow_before);
 void tauqp_rule_full(double tauqp_saved, int clow_saved);

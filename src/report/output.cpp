@@ -46,6 +46,18 @@ void mes_printf(const char* fmt, ...) {
   va_end(ap);
 }
 
+void dest_printf(int dest, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  if (dest == TO_FILE) {
+    if (!zs.nofiles && zs.protfile != nullptr)
+      std::vfprintf(zs.protfile, fmt, ap);
+  } else if (zs.intakt) {
+    host_vprintf(fmt, ap);
+  }
+  va_end(ap);
+}
+
 int messages_on() { return !zs.silent && !zs.nofiles; }
 
 int trace_on() { return !zs.silent && zs.te2; }

@@ -106,6 +106,11 @@ FullSqpExit full_sqp_step();
 
 // ---- sqp/main_loop.cpp
 void sqp_main();
+// (max |a_ii| / min |a_ii|)^2, the condition estimate of the quasi-Newton
+// matrix.
+double cond_factor();
+// Undoes the sides appended during a step that is to be repeated.
+void restore_step_active_set();
 
 // ---- linesearch/unimin.cpp
 void unimin(double sig);
@@ -140,6 +145,12 @@ void cons_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void both_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Message-file output (skipped when the file is closed).
 void mes_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// One destination of a report block, under that destination's gate:
+// TO_FILE as prot_printf, TO_CONSOLE as cons_printf. Lets a block be
+// written once per destination where the two copies differ.
+enum ReportDest { TO_FILE = 0, TO_CONSOLE = 1 };
+void dest_printf(int dest, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 // Messages and trace blocks are written only when neither silent nor
 // nofiles is set (messages) / silent is not set and te2 is (trace).
 int messages_on();

@@ -1,0 +1,99 @@
+// The regularized full SQP step: the direction from the QP with slack
+// variables when the active gradients are dependent or a step has failed,
+// and the repetition of a step whose QP failed.
+#include <cmath>
+
+#include "../solver/routines.h"
+
+namespace zefmin {
+
+namespace {
+
+inline double* row() { return zs.itinfo[zs.step_nr]; }
+
+}  // namespace
+
+FullSqpExit full_sqp_step() {
+  SolverState& z = zs;
+  const double small = z.epsx * ((z.xnorm < 1 ? z.xnorm : 1) + z.epsx);
+
+  row()[IT_SING] = 1;
+  z.singular = 1;
+  z.scf0 = 1;
+  if (z.phase > 0) z.phase = 0;
+
+  // rescale the objective when the point is still far from feasible
+  if (z.phase >= 0 && z.upsi > z.tau0 / 2) {
+    double g = z.gfn > 1 ? z.gfn : 1;
+    double s = z.tau * z.upsi * 2 * (z.tau0 - z.upsi) / z.tau0 / g;
+    if (s < 1 / z.scfm) s = 1 / z.scfm;
+    if (s > z.scfm) s = z.scfm;
+    double scf_before = z.scf;
+    rescale_objective(s);
+    if (z.scf != scf_before) {
+      z.scf0 = z.scf / scf_before;
+      row()[IT_SCF0] = z.scf;
+    }
+  }
+  row()[IT_INFEAS] = z.upsi;
+  if (trace_on()) tracecase(15);
+  row()[IT_COND_R] = -1;
+  row()[IT_COND_H] = cond_factor();
+  if (trace_on()) tracecase(5);
+
+  double tauqp_saved = z.tauqp;
+  int clow_saved = z.clow;
+  for (int c = 1; c <= 2 * z.nres; c++) z.u[c] = 0;
+  for (int i = 1; i <= z.n; i++) z.dd[i] = 0;
+
+  o8qpdu();
+
+  if (z.dnorm == 0 && z.qpterm == 1 && z.optite == 3) return FS_RETURN;
+
+  if (z.dnorm > small || z.qpterm >= 0) {
+    // a usable direction
+    row()[IT_UMIN] = 0;
+    z.dropnext[0] = 0;
+    if (z.te0 && !z.silent) traceline();
+    if ((z.qpterm == -3 || z.qpterm >= 0) && z.scf != 0)
+      z.b2n = lagrangian_norm() / z.scf;
+    else
+      z.b2n = -1;
+    if (trace_on()) {
+      tracecase(2);
+      tracecase(16);
+    }
+    if (z.b2n == -1) z.b2n = z.eps / z.tol;
+    if (z.qpterm < 0) {
+      if (messages_on()) putmsg(10);
+    } else if (z.dnorm <= 0.01 * small) {
+      z.optite = z.upsi <= z.nres * z.delmin ? 6 : -5;
+      return FS_RETURN;
+    }
+    tauqp_rule_full(tauqp_saved, clow_saved);
+    z.b2n0 = z.b2n;
+    z.umin = 0;
+    if (z.qpterm < 1)
+      z.compl_ = 1;
+    else
+      compl_measure();
+    return FS_STEP_E;
+  }
+
+  // d is negligible and the QP failed
+  if (z.qpretry) {
+    z.optite = z.upsi < z.nres * z.delmin ? z.qpterm - 5 : -1;
+    if (trace_on()) tracecase(18);
+    return FS_RETURN;
+  }
+  z.qpretry = 1;
+  for (int c = 1; c <= 2 * z.nres; c++) z.w[c] = 1;
+  z.lastchg = z.step_nr;
+  restart_metric();
+  z.retry = 1;
+  z.tauqp = 1;
+  restore_step_active_set();
+  return z.scf != 0 ? FS_STEP_HEAD : FS_PHASE_HEAD;
+}
+
+}  // namespace zefmin

@@ -1,0 +1,685 @@
+// The SQP iteration: phase head, step head, regular iteration, the step
+// along the direction, the decision after the step size and the work after
+// an accepted step, until a termination condition holds.
+//
+// The blocks of one pass are separate functions that say where the loop
+// goes next; `sqp_main` only dispatches. Every vector lives in the
+// preallocated state: nothing is allocated here.
+#include <cmath>
+
+#include "../solver/hooks.h"
+#include "../solver/host.h"
+#include "../solver/routines.h"
+
+namespace zefmin {
+
+namespace {
+
+enum Next { GO_PHASE_HEAD, GO_STEP_HEAD, GO_STEP_E, GO_G, GO_H, GO_RETURN };
+
+// The descent along d was negligible in this pass (step E4); the decision
+// after a failed repetition keeps its code -1 only then.
+int negligible_descent;
+
+inline double* row() { return zs.itinfo[zs.step_nr]; }
+
+void message(int code) {
+  if (messages_on()) putmsg(code);
+}
+
+void trace(int c) {
+  if (trace_on()) tracecase(c);
+}
+
+// Euclidean norm of column `col` of a matrix over rows 1..n, scaled by its
+// largest magnitude so that the squares cannot overflow.
+double column_norm(double** m, int col, int n) {
+  double big = 0;
+  for (int i = 1; i <= n; i++) {
+    double v = std::fabs(m[i][col]);
+    if (v > big) big = v;
+  }
+  if (big == 0) return 0;
+  double s = 0;
+  for (int i = 1; i <= n; i++) {
+    double v = m[i][col] / big;
+    s += v * v;
+  }
+  return big * std::sqrt(s);
+}
+
+// Gradients of the nonlinear constraints in nonlist, with their counts,
+// validity flags and normalizers.
+void eval_listed_gradients() {
+  if (zs.nonlist[0] == 0) return;
+  evgradc(zs.nonlist, zs.nlin, zs.x, zs.cgrad);
+  for (int j = 1; j <= zs.nonlist[0]; j++) {
+    int k = zs.nlin + zs.nonlist[j];
+    zs.ncgeval[k]++;
+    zs.gradok[k] = 1;
+    double nrm = column_norm(zs.cgrad, k, zs.n);
+    zs.normgrad[k] = nrm > 1 ? nrm : 1;
+  }
+}
+
+// max |R_jj| / min |R_jj| over the active positions (-1 without, 1 for one).
+double cond_r(int nr) {
+  if (nr == 0) return -1;
+  if (nr == 1) return 1;
+  double dmax = 0, dmin = HUGE_VAL;
+  for (int j = 1; j <= nr; j++) {
+    double v = std::fabs(zs.diag[j]);
+    if (v > dmax) dmax = v;
+    if (v < dmin) dmin = v;
+  }
+  return dmax / dmin;
+}
+
+// A. Residuals, violations and the start active set at the start point.
+// Returns 0 when the run ends here.
+int start() {
+  SolverState& z = zs;
+  const int n = z.n, nres = z.nres;
+  for (int i = 1; i <= n; i++) {
+    z.d[i] = 0;
+    z.d0[i] = 0;
+  }
+  z.step_nr = 0;
+  z.upsi = z.psi = z.psi0 = z.sig0 = 0;
+  z.fx = z.fx0 = 0;
+  z.d0norm = 1;
+  z.dnorm = 1;
+  z.del = z.del0;
+  z.tauqp = 1;
+  z.actlist[0] = z.genlist[0] = z.nonlist[0] = z.dropnext[0] = z.violis[0] = 0;
+  z.nflat = z.nsmall = z.nmod = z.nxslow = z.nktslow = 0;
+  z.retry = 0;
+  z.etaset = 0;
+  if (n > 100 || nres > 100) z.te3 = 0;
+  for (int i = 1; i <= n; i++) z.perm[i] = z.perm1[i] = i;
+
+  // equalities enter the active set with their lower side
+  for (int i = 1; i <= nres; i++) {
+    if (!is_equality(i)) continue;
+    activate_side(2 * i - 1);
+    if (i > n) z.cgrad[0][i - n] = 1;
+    z.act[2 * i - 1] = z.act0[2 * i - 1] = 1;
+    z.act[2 * i] = z.act0[2 * i] = 0;
+  }
+
+  double t;
+  if (z.analyt) {
+    t = z.epsx < std::sqrt(z.eps) ? z.epsx : std::sqrt(z.eps);
+  } else {
+    double e2 = z.epsdif * z.epsdif;
+    if (e2 > z.epsx) z.epsx = e2;
+    t = z.epsdif;
+  }
+  t = t < 0.001 ? t : 0.001;
+  z.tolx = 1000 * z.eps > t ? 1000 * z.eps : t;
+
+  // residuals at x
+  for (int i = 1; i <= n; i++) {
+    z.res[2 * i - 1] = z.x[i] - z.xlow[i];
+    z.res[2 * i] = z.xup[i] - z.x[i];
+  }
+  for (int k = 1; k <= z.nlin; k++) {
+    double v = 0;
+    for (int j = 1; j <= n; j++) v += z.cgrad[j][k] * z.x[j];
+    z.res[2 * (n + k) - 1] = v - z.low[n + k];
+    z.res[2 * (n + k)] = z.up[n + k] - v;
+    z.nceval[k]++;
+  }
+  if (z.nonlin > 0) {
+    for (int k = 1; k <= z.nonlin; k++) z.cerr[k] = 0;
+    for (int i = 1; i <= n; i++) z.xuser[i] = z.x[i] * z.xsc[i];
+    econ(1, z.nonlist, z.xuser, z.conval, z.cerr);
+    int failed = 0;
+    for (int k = 1; k <= z.nonlin; k++) {
+      z.nceval[z.nlin + k]++;
+      if (z.cerr[k]) failed = 1;
+    }
+    if (failed) {
+      message(23);
+      z.optite = -10;
+      return 0;
+    }
+    for (int k = 1; k <= z.nonlin; k++) {
+      int i = n + z.nlin + k;
+      z.res[2 * i - 1] = z.conval[k] - z.low[i];
+      z.res[2 * i] = z.up[i] - z.conval[k];
+    }
+  }
+
+  // violations and the sides within delmin
+  for (int i = 1; i <= nres; i++) {
+    double rl = z.res[2 * i - 1], ru = z.res[2 * i];
+    if (is_equality(i)) {
+      double v = std::fabs(rl);
+      z.upsi += v;
+      z.psi += z.w[2 * i - 1] * v;
+      continue;
+    }
+    double vl = rl < 0 ? -rl : 0, vu = ru < 0 ? -ru : 0;
+    int lo = rl <= z.delmin, hi = ru <= z.delmin;
+    if (lo && hi) {
+      host_eprintf(" zefmin: lower and upper bound are binding ");
+      host_eprintf(" decrease delmin !\n ");
+      host_fatal("Rudirod Internal Error");
+    }
+    if (lo) activate_side(2 * i - 1);
+    if (hi) activate_side(2 * i);
+    z.upsi += vl + vu;
+    z.psi += z.w[2 * i - 1] * vl + z.w[2 * i] * vu;
+  }
+  eval_listed_gradients();
+  return 1;
+}
+
+// B. Phase head: the infeasibility phase, or the objective at x.
+Next phase_head() {
+  SolverState& z = zs;
+  if (z.upsi >= z.tau0) {
+    z.phase = -1;
+    z.scf = 0;
+    return GO_STEP_HEAD;
+  }
+  z.ferr = 0;
+  for (int i = 1; i <= z.n; i++) z.xuser[i] = z.x[i] * z.xsc[i];
+  ef(z.xuser, &z.fx);
+  z.nfeval++;
+  if (z.ferr) {
+    message(22);
+    z.optite = -9;
+    return GO_RETURN;
+  }
+  if (!z.gradok[0]) {
+    evgradf(z.x, z.gradf);
+    z.ngeval++;
+    z.gradok[0] = 1;
+  }
+  z.phase = 0;
+  z.scf = 1;
+  z.fxst = z.fx;
+  z.psist = z.psi;
+  z.upsist = z.upsi;
+  for (int c = 1; c <= 2 * z.nres; c++) z.resst[c] = z.res[c];
+  z.eta = 0;
+  return GO_STEP_HEAD;
+}
+
+// C. Step head: the caller's per-step callback, the step count and the
+// per-step resets. Returns 0 when the run ends here.
+int step_head() {
+  SolverState& z = zs;
+  if (z.step_nr > 0) {
+    int cont = 0;
+    newx(z.x, z.u, z.step_nr, z.itinfo, &cont);
+    if (cont == 0) {
+      z.optite = 8;
+      return 0;
+    }
+  }
+  if (!z.retry) {
+    z.step_nr++;
+    if (z.step_nr > z.iterma) {
+      z.step_nr = z.iterma;
+      z.optite = -3;
+      z.b2n0 = z.itinfo[z.iterma][IT_B2N0];
+      z.b2n = z.itinfo[z.iterma][IT_B2N];
+      return 0;
+    }
+    z.qpretry = 0;
+    z.del_prev = z.del;
+    z.qpterm = 0;
+    z.del = 0;
+    z.singular = 0;
+    z.b2n0 = -1;
+    z.b2n = -1;
+    for (int i = 1; i <= z.n; i++) {
+      z.perm[i] = z.perm1[i];
+      z.diag[i] = 0;
+    }
+  }
+  z.nr_start = z.actlist[0];
+  for (int c = 1; c <= 2 * z.nres; c++) z.act_save[c] = z.act[c];
+  for (int c = 1; c <= IT_COLS; c++) row()[c] = 0;
+  z.gfn = norm_range(1, z.n, z.gradf);
+  return 1;
+}
+
+// Appends the sides within `tol` and extends the decomposition and the
+// transformed gradient by them. Returns whether sides were appended.
+int extend_active_set(double tol) {
+  SolverState& z = zs;
+  int m = z.actlist[0];
+  int rank_old = z.rank;
+  activity_pass(tol);
+  eval_listed_gradients();
+  int nr = z.actlist[0];
+  if (nr > m) {
+    if (m == 0) z.rank = 0;
+    decompose_active(m + 1, nr);
+  }
+  if (rank_old + 1 <= z.n && rank_old + 1 <= z.rank)
+    apply_reflections(1, rank_old + 1, z.rank, z.n, z.qr, z.betaq, z.gtr);
+  return nr > m;
+}
+
+Next full_step_exit(FullSqpExit e) {
+  switch (e) {
+    case FS_STEP_E: return GO_STEP_E;
+    case FS_STEP_HEAD: return GO_STEP_HEAD;
+    case FS_PHASE_HEAD: return GO_PHASE_HEAD;
+    default: return GO_RETURN;
+  }
+}
+
+// D. The regular iteration: active set, decomposition, multipliers, the
+// Kuhn-Tucker tests and the direction.
+Next regular_iteration() {
+  SolverState& z = zs;
+  const int n = z.n, nres = z.nres;
+  const double L = nres * z.delmin;
+
+  // D1: scale the objective gradient towards the constraint gradients
+  if (nres > 0 && z.phase >= 0 && !z.retry && z.step_nr >= 2) {
+    double sing_prev = z.itinfo[z.step_nr - 1][IT_SING];
+    if ((sing_prev == -1 && z.scf0 == 1) || sing_prev == 1) {
+      double gmax = 0;
+      for (int k = 1; k <= z.nlin + z.nonlin; k++)
+        if (z.normgrad[k] > gmax) gmax = z.normgrad[k];
+      double den = z.gfn > 1 / z.scfm ? z.gfn : 1 / z.scfm;
+      double s = gmax / den;
+      if (s < 1 / z.scfm) s = 1 / z.scfm;
+      if (s > z.scfm) s = z.scfm;
+      rescale_objective(s);
+    }
+  }
+  row()[IT_STEP_NR] = z.step_nr;
+  row()[IT_FX] = z.fx;
+  row()[IT_SCF] = z.scf;
+  row()[IT_PSI] = z.psi;
+  row()[IT_UPSI] = z.upsi;
+  trace(1);
+
+  // D2: decomposition of the current active set, transformed gradient
+  z.rank = 0;
+  int nr = z.actlist[0];
+  if (nr > 0) decompose_active(1, nr);
+  solve_factor_transposed(z.a, z.gradf, z.wz, n);
+  for (int i = 1; i <= n; i++) z.gtr[i] = z.wz[z.perm[i]];
+  apply_reflections(1, 1, z.rank, n, z.qr, z.betaq, z.gtr);
+  if (z.rank != nr) message(1);
+  z.b2n0 = norm_range(z.rank + 1, n, z.gtr);
+
+  // D3 - D7: tolerance, first activity pass and multiplier estimate
+  infsum_measure();
+  init_eta();
+  update_del();
+  extend_active_set(z.del);
+  if (z.rank != z.actlist[0]) message(3);
+  estimate_multipliers();
+  trace(2);
+  trace(3);
+  second_tolerance();
+  compl_measure();
+
+  // D8: Kuhn-Tucker conditions before any correction
+  if (z.upsi <= z.delmin && z.b2n != -1 && z.b2n <= (1 + z.gfn) * z.epsx &&
+      z.umin >= -z.sw && z.compl_ <= nres * z.sw * z.delmin) {
+    z.optite = 0;
+    return GO_RETURN;
+  }
+
+  // D9, D10: second activity pass with del2
+  int appended = extend_active_set(z.del2);
+  z.del = z.del2;
+  nr = z.actlist[0];
+  row()[IT_DEL] = z.del;
+  row()[IT_B2N0] = z.b2n0;
+  row()[IT_NR] = nr;
+  row()[IT_SING] = -1;
+  if (z.rank != nr) {
+    message(4);
+    return full_step_exit(full_sqp_step());
+  }
+  estimate_multipliers();
+  row()[IT_B2N] = z.b2n;
+  row()[IT_UMIN] = 0;
+  if (z.te0 && !z.silent) traceline();
+  trace(4);
+  if (appended) trace(2);
+
+  // D11, D12
+  rebuild_dropnext();
+  z.same_act = 1;
+  for (int c = 1; c <= 2 * nres; c++)
+    if (z.act[c] != z.act0[c]) {
+      z.same_act = 0;
+      break;
+    }
+  row()[IT_COND_R] = cond_r(nr);
+  row()[IT_COND_H] = cond_factor();
+  trace(5);
+
+  // D13: small Kuhn-Tucker residual without progress
+  compl_measure();
+  if (z.compl_ <= z.sw * z.delmin * nres && z.upsi <= L && z.upsi0 <= L &&
+      std::fabs(z.fx - z.fx0) <= (std::fabs(z.fx) + 1) * z.tolx &&
+      z.b2n != -1 && z.b2n <= 100 * z.epsx * (1 + z.gfn))
+    z.nktslow++;
+  else
+    z.nktslow = 0;
+
+  // D14: scaling of the tangential part
+  if (z.phase < 0) {
+    z.scf0 = 1;
+  } else {
+    if ((row()[IT_COND_H] > 1000 || !z.analyt) && z.nktslow > n) {
+      z.optite = 4;
+      return GO_RETURN;
+    }
+    z.scf0 = 1;
+    if (z.upsi > z.tau0 / 2) {
+      double g = z.gfn > 1 ? z.gfn : 1;
+      double s = 0.1 * z.upsi * 2 * (z.tau0 - z.upsi) / z.tau0 / g;
+      if (s < 1 / z.scfm) s = 1 / z.scfm;
+      z.scf0 = s / z.scf;
+    }
+  }
+  row()[IT_SCF0] = z.scf0;
+
+  // D15 - D17: direction, weights, phase
+  regular_direction();
+  if (z.phase >= 0) {
+    int clow_before = z.clow;
+    update_weights();
+    tauqp_rule_regular(clow_before);
+  }
+  if (z.umin < -z.sw && z.phase > 1) z.phase = 1;
+  if (!z.same_act) {
+    if (z.phase > 0) z.phase = 0;
+  } else if (z.upsi < z.tau0) {
+    if (z.phase < 1) z.phase = 1;
+  }
+
+  // D18, D19
+  direction_norms();
+  penalty_dirder();
+  if (z.dnorm <= (z.xnorm + z.epsx) * z.epsx && z.upsi <= z.delmin &&
+      z.b2n != -1 && z.umin >= -z.sw && z.b2n <= (1 + z.gfn) * z.epsx) {
+    z.optite = 1;
+    return GO_RETURN;
+  }
+  return GO_STEP_E;
+}
+
+// E. The step along d, then F, the decision after the step size.
+Next step_along_d() {
+  SolverState& z = zs;
+  const int n = z.n;
+  const double L = z.nres * z.delmin;
+  negligible_descent = 0;
+
+  row()[IT_XNORM] = z.xnorm;
+  row()[IT_DNORM] = z.dnorm;
+  row()[IT_PHASE] = z.phase;
+  int nfeval_start = z.nfeval;
+
+  if (z.dirder >= 0) {
+    message(11);
+    z.lsterm = -2;
+    z.sig = 0;
+    z.cfincr = 0;
+  } else if (-z.dirder > 100 * z.eps * (std::fabs(z.fx) * z.scf + z.psi + 1)) {
+    if (z.phase > 0) {
+      double s = z.xnorm + z.sd;
+      if (z.dnorm <= z.sd * s && z.scf0 == 1 && z.umin >= -z.sw && !z.singular)
+        z.phase = 2;
+      if (z.phase == 2 && z.dnorm > s) z.phase = 1;
+    }
+    step_bound();
+    int violated = 0;
+    for (int i = 1; i <= n; i++) {
+      z.x1[i] = z.x[i] + z.d[i];
+      z.dd[i] = 0;
+      if ((z.xlow_on[i] && z.x1[i] < z.xlow[i] - z.taubnd) ||
+          (z.xup_on[i] && z.x1[i] > z.xup[i] + z.taubnd))
+        violated = 1;
+    }
+    if (z.phase == 2 && z.dnorm > std::sqrt(z.xnorm * z.eps) && !z.singular &&
+        !violated && z.nres > 0)
+      second_order_correction();
+    trace(7);
+    z.sig = z.sigbnd < 1 ? z.sigbnd : 1;
+    unimin(z.sig);
+    z.cfincr = z.nfeval - nfeval_start;
+    trace(10);
+  } else {
+    if (z.upsi > L) {
+      z.optite = -1;
+      z.lsterm = -1;
+      negligible_descent = 1;
+    } else {
+      z.lsterm = 1;
+      z.optite = 2;
+    }
+    z.sig = 0;
+    z.cfincr = 0;
+    trace(10);
+  }
+
+  // E5: progress of the merit function
+  double t = (z.fx0 - z.fx) * z.scf + z.psi0 - z.psi;
+  if (std::fabs(t) > 1000 * z.eps * (std::fabs(z.fx) * z.scf + z.psi)) {
+    z.nflat = 0;
+  } else {
+    z.nflat++;
+    if (z.nflat > (n > 10 ? n : 10)) {
+      z.optite = 7;
+      return GO_RETURN;
+    }
+  }
+  if (z.sig > 0.05) {
+    z.nsmall = 0;
+  } else if (z.sig0 <= 0.05) {
+    z.nsmall++;
+  }
+  row()[IT_SIG] = z.sig;
+  row()[IT_CFINCR] = z.cfincr;
+  row()[IT_DIRDER] = z.dirder;
+  row()[IT_DSCAL] = z.dscal;
+  row()[IT_COSPHI] = z.cosphi;
+  row()[IT_VIOLIS] = z.violis[0];
+
+  // F: decision after the step size
+  if (z.lsterm == 1 && z.sig == 0) {
+    trace(17);
+    return GO_RETURN;
+  }
+  if (z.lsterm == 1 && z.sig <= 1e-4 && row()[IT_COND_R] > 1e4) {
+    if (z.singular) return GO_G;
+    if (z.nres == 0) return GO_H;
+    if (row()[IT_COND_H] > 1e4) restart_metric();
+    z.retry = 1;
+    return full_step_exit(full_sqp_step());
+  }
+  if (z.lsterm >= 0) return z.singular ? GO_G : GO_H;
+  if (!z.retry) {
+    message(7);
+    z.retry = 1;
+    z.nsmall = 0;
+    z.nmod = 0;
+    z.dropnext[0] = 0;
+    z.violis[0] = 0;
+    restart_metric();
+    restore_step_active_set();
+    if (z.upsi >= z.tau0) {
+      z.phase = -1;
+      z.scf = 0;
+    }
+    return GO_STEP_HEAD;
+  }
+  if (z.singular || row()[IT_COND_R] <= 1e4 || z.nres == 0) {
+    if (z.lsterm == -2)
+      z.optite = -4;
+    else
+      z.optite = negligible_descent ? -1 : -2;
+    return GO_RETURN;
+  }
+  z.retry = 1;
+  return full_step_exit(full_sqp_step());
+}
+
+// G. Tests after an accepted full SQP step.
+Next after_full_step() {
+  SolverState& z = zs;
+  const double L = z.nres * z.delmin;
+  const double cbound = z.sw * z.delmin * z.nres;
+  int relaxed;
+  if (z.step_nr <= z.n ||
+      std::fabs(z.fx - z.fx0) > (std::fabs(z.fx) + 1) * z.tolx || z.phase < 0) {
+    relaxed = z.upsi <= L && z.upsi0 <= L;
+  } else if (z.upsi > L || z.upsi0 > L) {
+    relaxed = 0;
+  } else if (z.compl_ > cbound) {
+    relaxed = 1;
+  } else if (z.infeas <= z.upsi && !z.retry) {
+    z.optite = 4;
+    return GO_RETURN;
+  } else {
+    relaxed = 1;
+  }
+  if (relaxed && z.b2n != -1 && z.b2n <= 100 * z.epsx * (1 + z.gfn) &&
+      z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi) {
+    z.optite = 3;
+    return GO_RETURN;
+  }
+  return GO_H;
+}
+
+// H. After an accepted step: gradients at the new point, the next active
+// set and the quasi-Newton update.
+Next after_accepted_step() {
+  SolverState& z = zs;
+  const int n = z.n;
+  int moved = 0;
+  for (int i = 1; i <= n; i++)
+    if (std::fabs(z.difx[i]) >= (std::fabs(z.x[i]) + 0.01) * z.epsx) moved = 1;
+  if (moved)
+    z.nxslow = 0;
+  else
+    z.nxslow++;
+  if (z.nxslow > z.nreset && z.singular) {
+    z.optite = 5;
+    return GO_RETURN;
+  }
+  z.xnorm = norm_range(1, n, z.x);
+  z.retry = 0;
+
+  lagrangian_gradient(z.gphi0);
+  z.gradok[0] = 0;
+  for (int k = z.nlin + 1; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
+  if (z.phase >= 0) {
+    evgradf(z.x, z.gradf);
+    z.ngeval++;
+    z.gradok[0] = 1;
+  }
+  z.nonlist[0] = 0;
+  for (int j = 1; j <= z.actlist[0]; j++) {
+    int c = z.actlist[j], i = (c + 1) / 2;
+    if (i > n + z.nlin) {
+      z.nonlist[++z.nonlist[0]] = i - n - z.nlin;
+      z.cgrad[0][i - n] = (c % 2 == 0) ? -1 : 1;
+    }
+  }
+  eval_listed_gradients();
+  lagrangian_gradient(z.gphi1);
+
+  // scale of a restarted factor from the curvature along the step
+  for (int i = 1; i <= n; i++) z.wz[i] = z.gphi1[i] - z.gphi0[i];
+  double dgn = norm_range(1, n, z.wz);
+  double dxn = norm_range(1, n, z.difx);
+  if (dgn > 0 && dxn > 0 && z.phase >= 0) {
+    double r = std::sqrt(dxn / dgn);
+    double s = r / 2;
+    if (s < 1 / z.scfm) s = 1 / z.scfm;
+    if (s > z.scfm) s = z.scfm;
+    z.idscale = s;
+  }
+
+  rebuild_active();
+  eval_listed_gradients();
+  if (z.scf != 0) {
+    if (z.nmod > z.nreset || z.nsmall > z.nreset) {
+      z.nmod = 0;
+      z.nsmall = 0;
+      restart_metric();
+    } else {
+      bfgs_update();
+      trace(14);
+    }
+  }
+  if (row()[IT_HESSTYPE] == 1) {
+    if (z.step_nr < 2 || z.itinfo[z.step_nr - 1][IT_MODNR] == 0 ||
+        row()[IT_MODNR] == 0)
+      z.nmod = 0;
+    else
+      z.nmod++;
+  }
+  return z.phase == -1 ? GO_PHASE_HEAD : GO_STEP_HEAD;
+}
+
+}  // namespace
+
+double cond_factor() {
+  double amax = 0, amin = HUGE_VAL;
+  for (int i = 1; i <= zs.n; i++) {
+    double v = std::fabs(zs.a[i][i]);
+    if (v > amax) amax = v;
+    if (v < amin) amin = v;
+  }
+  if (zs.n == 0) return 1;
+  double c = amax / amin;
+  return c * c;
+}
+
+void restore_step_active_set() {
+  zs.actlist[0] = zs.nr_start;
+  for (int c = 1; c <= 2 * zs.nres; c++) zs.act[c] = zs.act_save[c];
+  // keep the list of active general constraints in step with actlist
+  zs.genlist[0] = 0;
+  for (int j = 1; j <= zs.actlist[0]; j++) {
+    int i = (zs.actlist[j] + 1) / 2;
+    if (i > zs.n) zs.genlist[++zs.genlist[0]] = i - zs.n;
+  }
+}
+
+void sqp_main() {
+  if (!start()) return;
+  Next nx = GO_PHASE_HEAD;
+  for (;;) {
+    switch (nx) {
+      case GO_PHASE_HEAD:
+        nx = phase_head();
+        break;
+      case GO_STEP_HEAD:
+        nx = step_head() ? regular_iteration() : GO_RETURN;
+        break;
+      case GO_STEP_E:
+        nx = step_along_d();
+        break;
+      case GO_G:
+        nx = after_full_step();
+        break;
+      case GO_H:
+        nx = after_accepted_step();
+        break;
+      case GO_RETURN:
+        return;
+    }
+  }
+}
+
+}  // namespace zefmin

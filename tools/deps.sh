@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing need and is missing: R with its
+# development files, testthat, a C++ toolchain, CMake and GoogleTest.
+# Uses Debian's packages; needs root for the installation itself.
+set -euo pipefail
+
+need=()
+command -v R >/dev/null 2>&1 || need+=(r-base-dev)
+[ -f /usr/share/R/include/R.h ] || need+=(r-base-dev)
+Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-testthat)
+command -v g++ >/dev/null 2>&1 || need+=(g++)
+command -v make >/dev/null 2>&1 || need+=(make)
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+for p in "$@"; do need+=("$p"); done
+
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "missing packages: ${need[*]} (run this script as root to install them)" >&2
+    exit 1
+  fi
+  echo "installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $(printf '%s\n' "${need[@]}" | sort -u) >/dev/null
+fi

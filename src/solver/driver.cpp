@@ -1,0 +1,183 @@
+// The solver driver: one solve from the reset of the state to the final
+// report.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "hooks.h"
+#include "host.h"
+#include "routines.h"
+
+namespace zefmin {
+
+namespace {
+
+int is_name_char(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+// Opens a report file for writing; a file that cannot be created stays
+// closed (null), and every writer skips a closed file.
+FILE* open_report(const char* base, const char* suffix) {
+  char fname[8 + 4 + 1];
+  std::snprintf(fname, sizeof fname, "%s%s", base, suffix);
+  return std::fopen(fname, "w");
+}
+
+// Default values that the hooks may override.
+void driver_defaults() {
+  SolverState& z = zs;
+  z.analyt = 1;
+  z.epsfcn = 1e-16;
+  z.difftype = 3;
+  z.taubnd = 1.0;
+  for (int i = 1; i <= z.n; i++) {
+    z.xsc[i] = 1.0;
+    z.xuser[i] = 0.0;
+  }
+  z.epsdif = 1e-8;
+  for (int k = 0; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
+  for (int k = 1; k <= z.nlin + z.nonlin; k++) z.normgrad[k] = 1.0;
+  z.silent = 0;
+  z.nofiles = 0;
+  z.intakt = 0;
+  z.te0 = 1;
+  z.te1 = 0;
+  z.te2 = 0;
+  z.te3 = 0;
+  z.cold = 1;
+  z.big = 1e20;
+}
+
+// Moves start values that lie outside their bounds into them; returns
+// whether any value moved.
+int correct_start() {
+  SolverState& z = zs;
+  int corr = 0;
+  for (int i = 1; i <= z.n; i++) {
+    if (!(z.low[i] > z.x[i] || z.x[i] > z.up[i])) continue;
+    if (z.xlow_on[i] && z.xup_on[i])
+      z.x[i] = (z.low[i] + z.up[i]) * 0.5;
+    else if (z.xlow_on[i])
+      z.x[i] = z.low[i] + 2.0 * z.del0;
+    else if (z.xup_on[i])
+      z.x[i] = z.up[i] - 2.0 * z.del0;
+    corr = 1;
+  }
+  return corr;
+}
+
+}  // namespace
+
+void report_basename(const char* name, char* base) {
+  int m = 0;
+  if (name != nullptr) {
+    const char* p = name;
+    while (*p == ' ') p++;
+    while (m < 8 && p[m] != '\0' && p[m] != ' ') {
+      base[m] = is_name_char(p[m]) ? p[m] : 'x';
+      m++;
+    }
+  }
+  while (m < 8) base[m++] = 'x';
+  base[8] = '\0';
+}
+
+void run_solver() {
+  SolverState& z = zs;
+
+  reset_state();
+  user_init_size();
+  z.nqpmax = z.n + (z.n + z.nlin + z.nonlin);
+  z.nres2 = 2 * (z.n + z.nlin + z.nonlin);
+  alloc_work();
+  driver_defaults();
+  user_init();
+  // The controls tau, epsx and delmin are copied here but replaced by the
+  // defaults step; the finite ones are put back after it.
+  const double tau_ctl = z.tau, epsx_ctl = z.epsx, delmin_ctl = z.delmin;
+
+  char base[9];
+  report_basename(z.name, base);
+  if (!z.silent && !z.nofiles) {
+    z.mesfile = open_report(base, ".mes");
+    z.protfile = open_report(base, ".pro");
+  }
+
+  const int n = z.n;
+  for (int i = 1; i <= n; i++) {
+    if (z.xsc[i] == 0.0) {
+      host_eprintf("scaling variable %i is zero\n", i);
+      host_fatal("Rudirod Internal Error");
+    }
+  }
+
+  // The activity tolerance must not exceed a quarter of any range.
+  z.nres = n + z.nlin + z.nonlin;
+  for (int i = 1; i <= z.nres; i++) {
+    if (z.up[i] == z.low[i]) continue;
+    const double s = i <= n ? z.xsc[i] : 1.0;
+    const double r = (z.up[i] - z.low[i]) / (4.0 * s);
+    if (r < z.del0) z.del0 = r;
+  }
+
+  for (int i = 1; i <= n; i++) {
+    z.xlow[i] = z.low[i];
+    z.xlow_on[i] = z.low[i] > -z.big;
+    z.xup[i] = z.up[i];
+    z.xup_on[i] = z.up[i] < z.big;
+  }
+  if (correct_start() && messages_on()) putmsg(13);
+
+  for (int i = 1; i <= n; i++) {
+    z.xstart[i] = z.x[i];
+    z.x[i] = z.x[i] / z.xsc[i];
+    z.xsc0[i] = z.xsc[i];
+    z.xlow[i] = z.xlow[i] / z.xsc[i];
+    z.xup[i] = z.xup[i] / z.xsc[i];
+  }
+
+  // Linear constraints: gradients in scaled variables, fixed for the run.
+  for (int k = 1; k <= z.nlin; k++) {
+    for (int j = 1; j <= n; j++) {
+      z.cgrad[j][k] = z.cgrad[j][k] * z.xsc[j];
+      z.eqcol[j] = z.cgrad[j][k];
+    }
+    const double nrm = n > 0 ? norm_range(1, n, z.eqcol) : 0.0;
+    z.normgrad[k] = nrm > 1.0 ? nrm : 1.0;
+    z.gradok[k] = 1;
+  }
+
+  z.nreset = n;
+  set_defaults();
+  if (std::isfinite(tau_ctl)) z.tau = tau_ctl;
+  if (std::isfinite(epsx_ctl)) z.epsx = epsx_ctl;
+  if (std::isfinite(delmin_ctl)) z.delmin = delmin_ctl;
+  z.qp_noinc_max = z.nres;
+  setup();
+
+  if (z.taubnd <= 0.0) {
+    host_eprintf("taubnd le zero is not allowed ");
+    host_fatal("Rudirod Internal Error");
+  }
+  for (int i = 1; i <= n; i++) {
+    if (!(z.xsc0[i] == z.xsc[i])) {
+      host_eprintf("setup has changed xsc, not allowed");
+      host_fatal("Rudirod Internal Error");
+    }
+  }
+
+  // Processor time of the start-up pass and the iteration.
+  const std::clock_t start = std::clock();
+  z.runtime = static_cast<float>(start);
+  eqstart();
+  sqp_main();
+  z.runtime = static_cast<float>(static_cast<double>(std::clock() - start) /
+                                 CLOCKS_PER_SEC);
+
+  if (z.hessian) eshess(z.x, z.hess);
+  finalrep();
+}
+
+}  // namespace zefmin

@@ -137,7 +137,7 @@ int build_slots(Slot* s) {
   D(&z.xq, nq); D(&z.sq, nr2); D(&z.zq, nq); D(&z.rq, nr2);
   D(&z.xq0, nq); D(&z.uq0, nr2);
   I(&z.aiq, nr2); I(&z.qpfree, nr2); I(&z.qpallow, nr2); I(&z.aiq0, nr2);
-  I(&z.eqcon, n); I(&z.qpcon, nr2);
+  I(&z.eqcon, nres); I(&z.qpcon, nr2);
   D(&z.x0q, nq); D(&z.gradnz, nres); I(&z.droplist, nr2);
   L(&z.dnerr, ng);
   for (int j = 0; j < 6; j++) D(&z.dnc[j], ng);

@@ -180,7 +180,7 @@ struct SolverState {
   int* qpfree;       // nres2
   int* qpallow;      // nres2
   int* aiq0;         // nres2
-  int* eqcon;        // n
+  int* eqcon;        // nres (more equality-type sides than variables may be active)
   int* qpcon;        // nres2
   double* x0q;       // nqpmax
   double* gradnz;    // nres

@@ -320,6 +320,23 @@ TEST(Decompose, ExtensionAfterRankDeficientCall) {
   EXPECT_EQ(newpos, (std::vector<int>{4, 5}));
   check_invariant(5, 1e-12);
 
+  // with equal remaining lengths the pivot order shows the exchange: the
+  // last new column lands directly behind the independent ones
+  testhost::prepare_state(5, 0, 2);
+  for (int v = 1; v <= 5; v++) {
+    zs.cgrad[v][1] = v == 1;
+    zs.cgrad[v][2] = 2.0 * (v == 1);
+  }
+  set_active({lower_gen(1), lower_gen(2), lower_bound(2), lower_bound(3),
+              upper_bound(4)});
+  fresh(3);
+  ASSERT_EQ(zs.rank, 2);
+  zefmin::decompose_active(4, 5);
+  EXPECT_EQ(zs.rank, 4);
+  const int order[] = {0, 1, 3, 5, 4, 2};
+  for (int p = 1; p <= 5; p++) EXPECT_EQ(zs.colno[p], order[p]) << p;
+  check_invariant(5, 1e-12);
+
   // the same with more old dependent columns than new ones
   random_problem(5, 4, 10);
   for (int v = 1; v <= 5; v++) {

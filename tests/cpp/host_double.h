@@ -4,6 +4,7 @@
 #ifndef ZEFMIN_TEST_HOST_DOUBLE_H
 #define ZEFMIN_TEST_HOST_DOUBLE_H
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ struct Problem {
   std::function<int(int step)> accept;
   int report = 0, rep_freq = 1;
   int analyt = 1, difftype = 3, nreset_multiplier = 1;
-  double fnscale = 1, tau0 = 1, tau = 0.1, del0 = 1, epsx = 1e-5,
-         delmin = 0, epsdif = 1e-8, epsfcn = 1e-16, taubnd = 1;
+  // tau, epsx and delmin: NaN keeps the solver's derived default
+  double fnscale = 1, tau0 = 1, tau = NAN, del0 = 1, epsx = NAN,
+         delmin = NAN, epsdif = 1e-8, epsfcn = 1e-16, taubnd = 1;
   int te0 = 0, te1 = 0, te2 = 0, te3 = 0, silent = 1, nofiles = 1,
       intakt = 0;
   std::string name;

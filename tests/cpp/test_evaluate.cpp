@@ -1,0 +1,284 @@
+// Evaluation wrappers: scaling between solver and user coordinates, the
+// three difference schemes and their steps, and the fatal constraint error
+// during numerical differentiation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host_double.h"
+
+using zefmin::zs;
+using Vec = std::vector<double>;
+
+namespace {
+
+// Fresh state and hooks: n variables, nlin linear and nonlin nonlinear
+// constraints, numerical derivatives with the given scheme.
+void setup(int n, int nlin, int nonlin, int difftype, double epsfcn) {
+  testhost::prepare_state(n, nlin, nonlin);
+  testhost::reset_host();
+  testhost::problem = testhost::Problem();
+  testhost::problem.n = n;
+  testhost::problem.nlin = nlin;
+  testhost::problem.nonlin = nonlin;
+  zs.analyt = 0;
+  zs.difftype = difftype;
+  zs.epsfcn = epsfcn;
+  zs.taubnd = 1;
+}
+
+// A polynomial of degree 6 in each variable separately, with mixed terms,
+// and its gradient.
+double poly6(const double* x) {
+  return std::pow(x[1], 6) - 2 * std::pow(x[1], 3) * x[2] * x[2] +
+         0.5 * std::pow(x[2], 5) * x[3] + 3 * x[1] * std::pow(x[3], 4) - x[3];
+}
+void poly6_grad(const double* x, double* g) {
+  g[1] = 6 * std::pow(x[1], 5) - 6 * x[1] * x[1] * x[2] * x[2] +
+         3 * std::pow(x[3], 4);
+  g[2] = -4 * std::pow(x[1], 3) * x[2] + 2.5 * std::pow(x[2], 4) * x[3];
+  g[3] = 0.5 * std::pow(x[2], 5) + 12 * x[1] * std::pow(x[3], 3) - 1;
+}
+
+double quad(const double* x) {
+  return 3 * x[1] * x[1] - x[1] * x[2] + 0.5 * x[2] * x[2] * x[3] +
+         2 * x[3] * x[3] - 4 * x[2];
+}
+void quad_grad(const double* x, double* g) {
+  g[1] = 6 * x[1] - x[2];
+  g[2] = -x[1] + x[2] * x[3] - 4;
+  g[3] = 0.5 * x[2] * x[2] + 4 * x[3];
+}
+
+const double kPoint[] = {0, 1.3, -0.7, 2.1};
+
+}  // namespace
+
+TEST(Evaluate, BaseStepByScheme) {
+  struct Case {
+    int difftype;
+    double epsfcn, expect;
+  } cases[] = {
+      {1, 1e-16, 1e-9},
+      {2, 1e-16, 0.1 * std::pow(1e-16, 1.0 / 3)},
+      {3, 1e-16, 0.1 * std::pow(1e-16, 1.0 / 7)},
+      {0, 1e-16, 0.1 * std::pow(1e-16, 1.0 / 7)},
+      {4, 1e-16, 0.1 * std::pow(1e-16, 1.0 / 7)},
+      {1, 1e-2, 0.01},  // 0.1 * 0.1 is not below 0.01
+      {3, 1, 0.01},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(zefmin::diff_base_step(c.difftype, c.epsfcn) / c.expect, 1,
+                1e-14)
+        << c.difftype << " " << c.epsfcn;
+}
+
+// Each scheme is exact, up to rounding, for the polynomials it is built for;
+// with the large step of epsfcn = 1 a scheme of lower order would be off by
+// far more than the tolerance.
+TEST(Evaluate, ObjectiveDifferencesExactOnPolynomials) {
+  struct Case {
+    int difftype;
+    double (*f)(const double*);
+    void (*g)(const double*, double*);
+    int evals;  // per variable, plus one base value for forward
+    double tol;
+  } cases[] = {
+      {2, quad, quad_grad, 2, 1e-11},
+      {3, poly6, poly6_grad, 6, 1e-10},
+      {0, poly6, poly6_grad, 6, 1e-10},
+      {4, poly6, poly6_grad, 6, 1e-10},
+  };
+  for (const Case& c : cases) {
+    setup(3, 0, 0, c.difftype, 1.0);
+    testhost::problem.f = [&](const double* x, int*) { return c.f(x); };
+    double g[4], ge[4];
+    zefmin::evgradf(kPoint, g);
+    c.g(kPoint, ge);
+    for (int i = 1; i <= 3; i++)
+      EXPECT_NEAR(g[i], ge[i], c.tol * (1 + std::fabs(ge[i])))
+          << "difftype " << c.difftype << " i " << i;
+    EXPECT_EQ(testhost::n_ef, 3 * c.evals);
+    EXPECT_DOUBLE_EQ(zs.hdif, 0.01);
+    for (int i = 1; i <= 3; i++) EXPECT_EQ(zs.xuser[i], kPoint[i]);
+  }
+  // the central scheme is not exact beyond degree 2: the tolerance above
+  // separates the schemes
+  setup(3, 0, 0, 2, 1.0);
+  testhost::problem.f = [](const double* x, int*) { return poly6(x); };
+  double g[4], ge[4];
+  zefmin::evgradf(kPoint, g);
+  poly6_grad(kPoint, ge);
+  EXPECT_GT(std::fabs(g[1] - ge[1]), 1e-5);
+  testhost::release();
+}
+
+// The points of the schemes and the step rule h = min(hdif (1 + |xi|), 0.01,
+// taubnd [/ 4 for the extrapolated scheme]).
+TEST(Evaluate, DifferencePointsAndStepLimits) {
+  struct Case {
+    int difftype;
+    double epsfcn, taubnd, xi, h;
+    std::vector<double> offsets;  // of the perturbed variable, in units of h
+  } cases[] = {
+      {1, 1, 1, 2, 0.01, {0, 1}},
+      {1, 1, 0.001, 2, 0.001, {0, 1}},
+      {1, 1, 1, -2, 0.01, {0, -1}},  // negative coordinate: downwards
+      {1, 1e-16, 1, -3, 4e-9, {0, -1}},
+      {2, 1, 1, 2, 0.01, {1, -1}},
+      {2, 1, 0.001, 2, 0.001, {1, -1}},
+      {3, 1, 1, 2, 0.01, {-1, 1, -2, 2, -4, 4}},
+      {3, 1, 0.001, 2, 0.00025, {-1, 1, -2, 2, -4, 4}},
+      {0, 1, 0.001, 2, 0.00025, {-1, 1, -2, 2, -4, 4}},
+  };
+  for (const Case& c : cases) {
+    setup(1, 0, 1, c.difftype, c.epsfcn);
+    zs.taubnd = c.taubnd;
+    std::vector<double> fx, cx;
+    testhost::problem.f = [&](const double* x, int*) {
+      fx.push_back(x[1]);
+      return 5 * x[1];
+    };
+    testhost::problem.con = [&](int, const double* x, int*) {
+      cx.push_back(x[1]);
+      return -3 * x[1];
+    };
+    double x[] = {0, c.xi}, g[2];
+    zefmin::evgradf(x, g);
+    int list[] = {1, 1};
+    zefmin::evgradc(list, 0, x, zs.cgrad);
+    ASSERT_EQ(fx.size(), c.offsets.size());
+    ASSERT_EQ(cx.size(), c.offsets.size());
+    for (size_t e = 0; e < c.offsets.size(); e++) {
+      EXPECT_NEAR(fx[e], c.xi + c.offsets[e] * c.h, 1e-15)
+          << "difftype " << c.difftype << " point " << e;
+      EXPECT_EQ(cx[e], fx[e]);
+    }
+    // linear functions: every scheme gets value and sign of the slope
+    EXPECT_NEAR(g[1], 5, 1e-5);
+    EXPECT_NEAR(zs.cgrad[1][1], -3, 1e-5);
+  }
+  testhost::release();
+}
+
+// Gradients with respect to the scaled variables: xuser = x * xsc, the user
+// gradient times xsc; neither wrapper counts evaluations.
+TEST(Evaluate, ScalingAndRestoredPoint) {
+  const double xsc[] = {0, 2, 0.5, -1.5};
+  const double xs[] = {0, kPoint[1] / xsc[1], kPoint[2] / xsc[2],
+                       kPoint[3] / xsc[3]};
+  for (int difftype : {1, 2, 3, -1}) {  // -1: analytic
+    setup(3, 1, 2, difftype < 0 ? 3 : difftype, 1e-16);
+    zs.analyt = difftype < 0;
+    for (int i = 1; i <= 3; i++) zs.xsc[i] = xsc[i];
+    testhost::problem.f = [](const double* x, int*) { return poly6(x); };
+    testhost::problem.grad = poly6_grad;
+    testhost::problem.con = [](int k, const double* x, int*) {
+      return k == 1 ? quad(x) : poly6(x);
+    };
+    testhost::problem.congrad = [](int k, const double* x, double* g) {
+      if (k == 1)
+        quad_grad(x, g);
+      else
+        poly6_grad(x, g);
+    };
+    zs.nfeval = 7;
+    zs.ngeval = 8;
+    double g[4], gq[4], gp[4];
+    zefmin::evgradf(xs, g);
+    quad_grad(kPoint, gq);
+    poly6_grad(kPoint, gp);
+    const double tol = difftype == 1 ? 1e-6 : 1e-7;
+    for (int i = 1; i <= 3; i++) {
+      EXPECT_NEAR(g[i], gp[i] * xsc[i], tol * (1 + std::fabs(gp[i])))
+          << difftype << " " << i;
+      EXPECT_EQ(zs.xuser[i], xs[i] * xsc[i]);
+    }
+    for (int i = 0; i <= 3; i++)
+      for (int c = 0; c <= 3; c++) zs.cgrad[i][c] = -99;
+    int list[] = {2, 2, 1};  // nonlinear constraints 2 and 1
+    zefmin::evgradc(list, 1, xs, zs.cgrad);
+    for (int i = 1; i <= 3; i++) {
+      EXPECT_NEAR(zs.cgrad[i][2], gq[i] * xsc[i], tol * (1 + std::fabs(gq[i])));
+      EXPECT_NEAR(zs.cgrad[i][3], gp[i] * xsc[i], tol * (1 + std::fabs(gp[i])));
+      EXPECT_EQ(zs.cgrad[i][1], -99);  // the linear constraint's column
+      EXPECT_EQ(zs.xuser[i], xs[i] * xsc[i]);
+    }
+    EXPECT_EQ(zs.nfeval, 7);
+    EXPECT_EQ(zs.ngeval, 8);
+    for (int k = 0; k <= 3; k++) {
+      EXPECT_EQ(zs.nceval[k], 0);
+      EXPECT_EQ(zs.ncgeval[k], 0);
+    }
+  }
+  testhost::release();
+}
+
+TEST(Evaluate, EvconPassesScaledPoint) {
+  setup(2, 0, 3, 1, 1e-16);
+  zs.xsc[1] = 4;
+  zs.xsc[2] = -1;
+  testhost::problem.con = [](int k, const double* x, int* err) {
+    *err = k == 3;
+    return k * 100 + x[1] + 10 * x[2];
+  };
+  double x[] = {0, 0.5, 2}, con[4] = {0, -1, -1, -1};
+  int err[4] = {0, 0, 0, 0}, list[] = {2, 3, 1};
+  zefmin::evcon(2, list, x, con, err);
+  EXPECT_EQ(con[1], 100 + 2 - 20);
+  EXPECT_EQ(con[2], -1);
+  EXPECT_EQ(con[3], 300 + 2 - 20);
+  EXPECT_EQ(err[3], 1);  // reported, not fatal here
+  EXPECT_EQ(err[1], 0);
+  EXPECT_EQ(zs.xuser[1], 2);
+  EXPECT_EQ(zs.xuser[2], -2);
+  testhost::release();
+}
+
+// A constraint evaluation error while differencing ends the run with the
+// host error, after naming the first failing constraint of the list.
+TEST(Evaluate, ConstraintErrorDuringDifferencesIsFatal) {
+  struct Case {
+    int difftype;
+    bool fail_at_base;  // fail at the unperturbed point already
+    int econ_calls;     // calls made up to the failure
+  } cases[] = {
+      {1, true, 1},   // forward: the base values come first
+      {1, false, 2},  // first perturbed point
+      {2, false, 1},
+      {3, false, 1},
+  };
+  for (const Case& c : cases) {
+    setup(2, 0, 4, c.difftype, 1e-16);
+    const double x[] = {0, 1, 1};
+    testhost::problem.con = [&](int k, const double* p, int* err) {
+      bool perturbed = p[1] != 1 || p[2] != 1;
+      if ((k == 2 || k == 4) && (c.fail_at_base || perturbed)) *err = 1;
+      return p[1] + k;
+    };
+    int list[] = {3, 1, 4, 2};  // 4 comes before 2 in the list
+    try {
+      zefmin::evgradc(list, 0, x, zs.cgrad);
+      FAIL() << "expected the host error, difftype " << c.difftype;
+    } catch (const testhost::HostFatal& e) {
+      EXPECT_EQ(e.msg, "Rudirod Internal Error");
+      EXPECT_EQ(testhost::errstream,
+                "zefmin: error in evaluating \n"
+                "nonlinear user function 4 \n"
+                "during numerical differentiation \n");
+      EXPECT_EQ(testhost::n_econ, c.econ_calls);
+    }
+  }
+  // the analytic path and objective errors are not examined
+  setup(2, 0, 1, 1, 1e-16);
+  testhost::problem.f = [](const double* x, int* err) {
+    *err = 1;
+    return x[1] * 2;
+  };
+  double x[] = {0, 1, 1}, g[3];
+  zefmin::evgradf(x, g);
+  EXPECT_NEAR(g[1], 2, 1e-6);
+  EXPECT_TRUE(testhost::errstream.empty());
+  testhost::release();
+}

@@ -1,0 +1,99 @@
+# Control values of the solver: their defaults, their checks and the merge of
+# a user's control list into them.
+
+# Defaults of every control key the solver reads. NA for "analyt" means
+# "decided by the gradients given"; NA for "tau", "epsx" and "delmin" means
+# "derived by the solver".
+.control_defaults <- list(
+  iterma = 4000L,
+  nstep = 20L,
+  fnscale = 1,
+  report = FALSE,
+  rep.freq = 1L,
+  analyt = NA,
+  tau0 = 1,
+  tau = NA_real_,
+  del0 = 1,
+  epsx = NA_real_,
+  delmin = NA_real_,
+  taubnd = 1,
+  nreset.multiplier = 1L,
+  difftype = 3L,
+  epsdif = 1e-8,
+  epsfcn = 1e-16,
+  hessian = FALSE,
+  te0 = FALSE,
+  te1 = FALSE,
+  te2 = FALSE,
+  te3 = FALSE,
+  silent = FALSE,
+  intakt = FALSE
+)
+
+.control_integer <- c("iterma", "nstep", "rep.freq", "nreset.multiplier",
+                      "difftype")
+.control_logical <- c("report", "analyt", "hessian", "te0", "te1", "te2",
+                      "te3", "silent", "intakt")
+# Keys whose value may be NA (meaning: decided elsewhere).
+.control_may_be_na <- c("analyt", "tau", "epsx", "delmin")
+
+# The control list of zefmin(): the defaults, overridden by the arguments.
+zefmin_control <- function(...) {
+  given <- list(...)
+  if (length(given) == 0L) return(.control_defaults)
+  .merge_control(given)
+}
+
+# The defaults overridden by `control`, every value checked and converted to
+# the type the solver reads.
+.merge_control <- function(control) {
+  if (is.null(control)) control <- list()
+  if (!is.list(control))
+    stop("'control' must be a list", call. = FALSE)
+  keys <- names(control)
+  if (length(control) > 0L && (is.null(keys) || any(is.na(keys) | keys == "")))
+    stop("every element of 'control' must be named", call. = FALSE)
+  unknown <- setdiff(keys, names(.control_defaults))
+  if (length(unknown) > 0L)
+    stop(sprintf("unknown control key%s: %s",
+                 if (length(unknown) > 1L) "s" else "",
+                 paste0("'", unknown, "'", collapse = ", ")), call. = FALSE)
+  dup <- unique(keys[duplicated(keys)])
+  if (length(dup) > 0L)
+    stop(sprintf("control key given more than once: %s",
+                 paste0("'", dup, "'", collapse = ", ")), call. = FALSE)
+  ctrl <- .control_defaults
+  for (key in keys) ctrl[[key]] <- .check_control(key, control[[key]])
+  ctrl
+}
+
+.check_control <- function(key, value) {
+  bad <- function(what)
+    stop(sprintf("control '%s' must be %s", key, what), call. = FALSE)
+  na_ok <- key %in% .control_may_be_na
+  if (length(value) != 1L || !(is.numeric(value) || is.logical(value)))
+    bad("a single value")
+  if (is.na(value)) {
+    if (!na_ok) bad("a single value other than NA")
+    return(.control_defaults[[key]])
+  }
+  if (key %in% .control_logical) {
+    if (!is.logical(value)) bad("TRUE or FALSE")
+    return(value)
+  }
+  if (!is.finite(value)) bad("finite")
+  if (key %in% .control_integer) {
+    if (key == "difftype" && !(value %in% 1:3)) bad("1, 2 or 3")
+    if (value != round(value) || value < 1 || value > .Machine$integer.max)
+      bad("a whole number of at least 1")
+    return(as.integer(value))
+  }
+  value <- as.double(value)
+  switch(key,
+    fnscale = if (value == 0) bad("non-zero"),
+    taubnd = , epsdif = , epsfcn = , epsx = , delmin =
+      if (value <= 0) bad("positive"),
+    tau0 = , tau = , del0 = if (value < 0) bad("non-negative")
+  )
+  value
+}

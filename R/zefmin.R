@@ -1,0 +1,248 @@
+# zefmin(): the R face of the solver. Checks the problem, builds the one
+# evaluation function that the compiled solver calls, runs the solve and
+# releases the solver's work space afterwards, whatever happened.
+
+zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
+                   A = NULL, lin.lower = -Inf, lin.upper = Inf,
+                   con = NULL, con.jac = NULL, con.lower = -Inf,
+                   con.upper = Inf, control = list(), callback = NULL,
+                   name = NULL) {
+  # ---- start point
+  if (!is.numeric(par) || length(par) == 0L)
+    stop("'par' must be a non-empty numeric vector", call. = FALSE)
+  if (!all(is.finite(par)))
+    stop("'par' must hold finite values only", call. = FALSE)
+  par_names <- names(par)
+  x0 <- as.double(par)
+  n <- length(x0)
+  # The point as the user's functions see it: with the names of 'par'.
+  at <- function(x) {
+    names(x) <- par_names
+    x
+  }
+
+  # ---- functions
+  .check_function(fn, "fn")
+  .check_function(gr, "gr", null_ok = TRUE)
+  .check_function(con, "con", null_ok = TRUE)
+  .check_function(con.jac, "con.jac", null_ok = TRUE)
+  .check_function(callback, "callback", null_ok = TRUE)
+  if (!is.null(con.jac) && is.null(con))
+    stop("'con.jac' is given without 'con'", call. = FALSE)
+
+  # ---- bounds on the variables
+  lo <- .expand_bound(lower, n, "lower", "variables")
+  up <- .expand_bound(upper, n, "upper", "variables")
+  .check_bound_pair(lo, up, "lower", "upper")
+
+  # ---- linear constraints
+  if (is.null(A)) {
+    nlin <- 0L
+    lincoef <- numeric(0)
+  } else {
+    if (is.data.frame(A)) A <- as.matrix(A)
+    if (!is.numeric(A))
+      stop("'A' must be a numeric matrix", call. = FALSE)
+    if (!is.matrix(A)) {
+      if (length(A) != n)
+        stop(sprintf("'A' given as a vector must have length %d", n),
+             call. = FALSE)
+      A <- matrix(A, nrow = 1L)
+    }
+    if (ncol(A) != n)
+      stop(sprintf("'A' must have %d columns (one per variable), not %d",
+                   n, ncol(A)), call. = FALSE)
+    if (!all(is.finite(A)))
+      stop("'A' must hold finite values only", call. = FALSE)
+    nlin <- nrow(A)
+    # Row by row: constraint i holds the coefficients of variables 1 ... n.
+    lincoef <- as.double(t(A))
+  }
+  lin_lo <- .expand_bound(lin.lower, nlin, "lin.lower", "rows of 'A'")
+  lin_up <- .expand_bound(lin.upper, nlin, "lin.upper", "rows of 'A'")
+  .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
+
+  # ---- objective (and its gradient) at the start point
+  f0 <- fn(at(x0), ...)
+  if (!is.numeric(f0) || length(f0) != 1L)
+    stop("'fn(par)' must return a single number", call. = FALSE)
+  if (!is.null(gr)) {
+    g0 <- gr(at(x0), ...)
+    if (!is.numeric(g0) || length(g0) != n)
+      stop(sprintf("'gr(par)' must return a numeric vector of length %d",
+                   n), call. = FALSE)
+  }
+
+  # ---- nonlinear constraints
+  m <- 0L
+  if (!is.null(con)) {
+    c0 <- con(at(x0), ...)
+    if (!is.numeric(c0) || length(c0) == 0L)
+      stop("'con(par)' must return a non-empty numeric vector",
+           call. = FALSE)
+    m <- length(c0)
+    if (!is.null(con.jac)) .check_jacobian(con.jac(at(x0), ...), m, n,
+                                           "con.jac(par)")
+  }
+  con_lo <- .expand_bound(con.lower, m, "con.lower",
+                          "values of 'con(par)'")
+  con_up <- .expand_bound(con.upper, m, "con.upper",
+                          "values of 'con(par)'")
+  .check_bound_pair(con_lo, con_up, "con.lower", "con.upper")
+
+  # ---- control values
+  ctrl <- .merge_control(control)
+  have_all <- !is.null(gr) && (m == 0L || !is.null(con.jac))
+  if (is.na(ctrl$analyt)) {
+    if (!have_all && (!is.null(gr) || !is.null(con.jac)))
+      warning(paste("analytic gradients are used only when 'gr' and, with",
+                    "nonlinear constraints, 'con.jac' are both given;",
+                    "all gradients are computed numerically"),
+              call. = FALSE)
+    ctrl$analyt <- have_all
+  } else if (ctrl$analyt && !have_all) {
+    stop(paste("control 'analyt' = TRUE needs 'gr' and, with nonlinear",
+               "constraints, 'con.jac'"), call. = FALSE)
+  }
+  if (!is.null(callback)) ctrl$report <- TRUE
+
+  # ---- report files
+  if (is.null(name)) {
+    nofiles <- TRUE
+    run_name <- ""
+  } else {
+    if (!is.character(name) || length(name) != 1L || is.na(name))
+      stop("'name' must be NULL or a single string", call. = FALSE)
+    nofiles <- FALSE
+    run_name <- name
+  }
+
+  # ---- the evaluation function of the solver
+  # The last objective value (for 'value') and the constraint values and
+  # Jacobian of the last point: the solver asks for the constraints one by
+  # one, while 'con' and 'con.jac' deliver all of them at once.
+  last_fx <- NULL
+  last_f <- NULL
+  last_cx <- NULL
+  last_c <- NULL
+  last_jx <- NULL
+  last_j <- NULL
+  objective <- function(x) {
+    f <- fn(at(x), ...)
+    if (!is.numeric(f) || length(f) != 1L)
+      stop("'fn' must return a single number", call. = FALSE)
+    last_fx <<- x
+    last_f <<- as.double(f)
+    last_f
+  }
+  con_values <- function(x) {
+    if (!identical(x, last_cx)) {
+      cv <- con(at(x), ...)
+      if (!is.numeric(cv) || length(cv) != m)
+        stop(sprintf("'con' must return a numeric vector of length %d", m),
+             call. = FALSE)
+      last_c <<- as.double(cv)
+      last_cx <<- x
+    }
+    last_c
+  }
+  con_jacobian <- function(x) {
+    if (!identical(x, last_jx)) {
+      J <- con.jac(at(x), ...)
+      .check_jacobian(J, m, n, "con.jac")
+      last_j <<- matrix(as.double(J), nrow = m, ncol = n)
+      last_jx <<- x
+    }
+    last_j
+  }
+  # v = (mode, function number, point): mode 0 a value, mode 1 a gradient;
+  # function 0 the objective, k the nonlinear constraint k. A value that is
+  # not finite goes back as a failed evaluation (error indicator 1).
+  evalfun <- function(v) {
+    x <- v[-(1:2)]
+    k <- v[2L]
+    if (v[1L] == 0) {
+      val <- if (k == 0) objective(x) else con_values(x)[k]
+      if (is.finite(val)) val else c(val, 1)
+    } else if (k == 0) {
+      gr(at(x), ...)
+    } else {
+      con_jacobian(x)[k, ]
+    }
+  }
+  accfun <- if (is.null(callback)) {
+    function(info) TRUE
+  } else {
+    function(info) !isFALSE(as.logical(callback(info))[1L])
+  }
+
+  # ---- the solve; the work space is released however it ends
+  on.exit(.release_work(), add = TRUE)
+  res <- .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
+               nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
+               c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
+               environment())
+
+  codes <- -10:8
+  res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
+  res$convergence <- codes[match(res$message,
+                                 .Call(optite_message, as.double(codes)))]
+  if (!is.null(par_names)) {
+    names(res$par) <- par_names
+    names(res$gradf) <- par_names
+  }
+  class(res) <- "zefmin"
+  res
+}
+
+# Releases the solver's files and work arrays after a solve. Its own error
+# (nothing to release after an early failure) must never replace the error
+# that ended the solve.
+.release_work <- function() {
+  tryCatch(.Call(teardown), error = function(e) NULL)
+  invisible(NULL)
+}
+
+.check_function <- function(f, what, null_ok = FALSE) {
+  if (is.null(f) && null_ok) return(invisible(NULL))
+  if (!is.function(f))
+    stop(sprintf("'%s' must be a function%s", what,
+                 if (null_ok) " or NULL" else ""), call. = FALSE)
+  invisible(NULL)
+}
+
+# A bound argument recycled to `len`; NA means "no bound".
+.expand_bound <- function(b, len, what, of) {
+  if (!(is.numeric(b) || (is.logical(b) && length(b) > 0L && all(is.na(b)))))
+    stop(sprintf("'%s' must be numeric", what), call. = FALSE)
+  if (length(b) == 1L) {
+    b <- rep(b, len)
+  } else if (length(b) != len) {
+    stop(sprintf("'%s' must have length 1 or %d (the number of %s), not %d",
+                 what, len, of, length(b)), call. = FALSE)
+  }
+  as.double(b)
+}
+
+.check_bound_pair <- function(lo, up, wlo, wup) {
+  if (any(!is.na(lo) & lo == Inf))
+    stop(sprintf("'%s' must not be +Inf", wlo), call. = FALSE)
+  if (any(!is.na(up) & up == -Inf))
+    stop(sprintf("'%s' must not be -Inf", wup), call. = FALSE)
+  bad <- which(!is.na(lo) & !is.na(up) & lo > up)
+  if (length(bad) > 0L)
+    stop(sprintf("'%s' is greater than '%s' at position %d", wlo, wup,
+                 bad[1L]), call. = FALSE)
+  invisible(NULL)
+}
+
+# The Jacobian of m constraints in n variables: an m x n matrix, or for a
+# single constraint also a vector of length n.
+.check_jacobian <- function(J, m, n, what) {
+  ok <- is.numeric(J) &&
+    (if (is.matrix(J)) all(dim(J) == c(m, n)) else m == 1L && length(J) == n)
+  if (!ok)
+    stop(sprintf("'%s' must return a %d x %d matrix", what, m, n),
+         call. = FALSE)
+  invisible(NULL)
+}

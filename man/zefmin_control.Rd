@@ -1,0 +1,75 @@
+\name{zefmin_control}
+\alias{zefmin_control}
+\title{Control Values of zefmin}
+\description{
+  The control values of \code{\link{zefmin}} with their defaults, optionally
+  overridden. \code{zefmin(control = list(...))} overrides the same
+  defaults.
+}
+\usage{
+zefmin_control(...)
+}
+\arguments{
+  \item{...}{control values by name (see Details); an unknown name, a name
+    given twice or a value out of range is an error.}
+}
+\details{
+  \describe{
+    \item{\code{iterma}}{maximum number of steps (4000).}
+    \item{\code{nstep}}{maximum number of trials in one step-size selection
+      (20).}
+    \item{\code{fnscale}}{divisor applied to the objective and its gradient
+      (1); -1 maximises. Must not be 0.}
+    \item{\code{report}}{whether the callback is called (\code{FALSE});
+      giving \code{callback} to \code{zefmin} sets it.}
+    \item{\code{rep.freq}}{the callback sees step 1 and every step whose
+      number is a multiple of this (1).}
+    \item{\code{analyt}}{\code{TRUE} for analytic gradients, \code{FALSE}
+      for finite differences; \code{NA} (default) decides by the gradients
+      given.}
+    \item{\code{tau0}}{bound on the constraint violation that separates the
+      phase of reaching feasibility (1).}
+    \item{\code{tau}}{additive margin of the penalty weights; \code{NA}
+      (default) for the solver's value 0.1.}
+    \item{\code{del0}}{initial activity tolerance (1); reduced to a quarter
+      of the smallest range between two bounds.}
+    \item{\code{epsx}}{tolerance of the optimality and progress tests;
+      \code{NA} (default) for the solver's value 1e-5.}
+    \item{\code{delmin}}{smallest activity tolerance; \code{NA} (default)
+      derives it from \code{del0}.}
+    \item{\code{taubnd}}{bound on the perturbation of a variable in numerical
+      differentiation (1); must be positive.}
+    \item{\code{nreset.multiplier}}{the restart and slow-progress tests use
+      \eqn{n} times this many steps (1).}
+    \item{\code{difftype}}{numerical differentiation: 1 forward, 2 central,
+      3 extrapolated differences (3).}
+    \item{\code{epsdif}}{precision assumed for numerically differentiated
+      functions (1e-8).}
+    \item{\code{epsfcn}}{relative accuracy of the function values, which
+      sets the difference step (1e-16).}
+    \item{\code{hessian}}{estimate the Hessian at the solution by
+      differences (\code{FALSE}).}
+    \item{\code{te0}, \code{te1}, \code{te2}, \code{te3}}{trace levels of
+      increasing detail (all \code{FALSE}): \code{te0} a line per step,
+      \code{te1} the history table in the final report, \code{te2} detailed
+      blocks per step, \code{te3} with matrices; a higher level implies the
+      lower ones.}
+    \item{\code{silent}}{no report output at all, not even the report files
+      (\code{FALSE}).}
+    \item{\code{intakt}}{echo trace and final report to the console
+      (\code{FALSE}).}
+  }
+  The trace and the final report go to the protocol file when
+  \code{zefmin} is given a \code{name}, and to the console when
+  \code{intakt} is \code{TRUE}; with the defaults and no name nothing is
+  printed.
+}
+\value{
+  A named list of all 23 control values.
+}
+\seealso{\code{\link{zefmin}}}
+\examples{
+str(zefmin_control())
+zefmin_control(iterma = 100, difftype = 1)$iterma
+}
+\keyword{optimize}

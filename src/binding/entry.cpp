@@ -1,0 +1,279 @@
+// The entry points that R calls through .Call: call_zefmin runs one solve,
+// teardown releases what the solve left behind. Also the host interface of
+// the solver core for R and the registration of the native routines.
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+
+#include <R_ext/Print.h>
+#include <R_ext/Rdynload.h>
+
+#include "../solver/host.h"
+#include "../solver/routines.h"
+#include "problem.h"
+
+namespace zefmin {
+
+ProblemRecord* probrec = nullptr;
+
+void host_vprintf(const char* fmt, va_list ap) { Rvprintf(fmt, ap); }
+
+void host_evprintf(const char* fmt, va_list ap) { REvprintf(fmt, ap); }
+
+void host_fatal(const char* msg) { Rf_error("%s", msg); }
+
+}  // namespace zefmin
+
+using zefmin::ProblemRecord;
+using zefmin::probrec;
+
+namespace {
+
+const double kBig = 1e20;
+
+// A numeric argument as a double vector: integer and logical vectors are
+// converted (and the conversion protected, counted in *nprot), NULL reads as
+// an empty vector, anything else is an error naming the argument.
+SEXP numeric_arg(SEXP s, const char* what, int* nprot) {
+  switch (TYPEOF(s)) {
+    case REALSXP:
+    case NILSXP:
+      return s;
+    case INTSXP:
+    case LGLSXP:
+      s = PROTECT(Rf_coerceVector(s, REALSXP));
+      (*nprot)++;
+      return s;
+    default:
+      Rf_error("call_zefmin: '%s' must be a numeric vector", what);
+  }
+}
+
+// Zero-filled transient array of `count` doubles (at least one element).
+double* zeroed_doubles(R_xlen_t count) {
+  if (count < 1) count = 1;
+  double* p = reinterpret_cast<double*>(R_alloc(count, sizeof(double)));
+  std::memset(p, 0, sizeof(double) * static_cast<size_t>(count));
+  return p;
+}
+
+// The element of the named list whose name equals `key` exactly (first
+// occurrence), or R_NilValue when none does or the list has no names.
+SEXP control_value(SEXP control, const char* key) {
+  if (Rf_isNull(control)) return R_NilValue;
+  SEXP names = Rf_getAttrib(control, R_NamesSymbol);
+  if (TYPEOF(names) != STRSXP) return R_NilValue;
+  const R_xlen_t len = XLENGTH(control);
+  for (R_xlen_t i = 0; i < len && i < XLENGTH(names); i++) {
+    if (std::strcmp(R_CHAR(STRING_ELT(names, i)), key) == 0)
+      return VECTOR_ELT(control, i);
+  }
+  return R_NilValue;
+}
+
+int ctl_int(SEXP control, const char* key) {
+  return Rf_asInteger(control_value(control, key));
+}
+
+int ctl_lgl(SEXP control, const char* key) {
+  return Rf_asLogical(control_value(control, key));
+}
+
+double ctl_real(SEXP control, const char* key) {
+  return Rf_asReal(control_value(control, key));
+}
+
+// Reads the control list into the record, key by key in the fixed order.
+void read_controls(ProblemRecord* p, SEXP control) {
+  p->iterma = ctl_int(control, "iterma");
+  p->nstep = ctl_int(control, "nstep");
+  p->fnscale = ctl_real(control, "fnscale");
+  p->report = ctl_lgl(control, "report");
+  p->rep_freq = ctl_int(control, "rep.freq");
+  p->analyt = ctl_lgl(control, "analyt");
+  p->tau0 = ctl_real(control, "tau0");
+  p->tau = ctl_real(control, "tau");
+  p->del0 = ctl_real(control, "del0");
+  p->epsx = ctl_real(control, "epsx");
+  p->delmin = ctl_real(control, "delmin");
+  p->taubnd = ctl_real(control, "taubnd");
+  p->nreset_multiplier = ctl_int(control, "nreset.multiplier");
+  p->difftype = ctl_int(control, "difftype");
+  p->epsdif = ctl_real(control, "epsdif");
+  p->epsfcn = ctl_real(control, "epsfcn");
+  p->hessian = ctl_lgl(control, "hessian");
+  p->te0 = ctl_lgl(control, "te0");
+  p->te1 = ctl_lgl(control, "te1");
+  p->te2 = ctl_lgl(control, "te2");
+  p->te3 = ctl_lgl(control, "te3");
+  p->silent = ctl_lgl(control, "silent");
+}
+
+// A count argument (nlin, nonlin) that must be a non-negative integer.
+int count_arg(SEXP s, const char* what) {
+  const int v = Rf_asInteger(s);
+  if (v == NA_INTEGER || v < 0)
+    Rf_error("call_zefmin: '%s' must be a non-negative integer", what);
+  return v;
+}
+
+}  // namespace
+
+extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
+                            SEXP nofiles_s, SEXP name_s, SEXP namelen_s,
+                            SEXP lower_s, SEXP upper_s, SEXP lincoef_s,
+                            SEXP control, SEXP accfun, SEXP evalfun,
+                            SEXP Renv) {
+  int nprot = 0;
+
+  // 1. Dimensions. The name is always copied bounded to 40 characters, so
+  // the caller's statement of its length (namelen) is not needed.
+  (void)namelen_s;
+  par = numeric_arg(par, "par", &nprot);
+  const R_xlen_t npar = Rf_xlength(par);
+  const int nonlin = count_arg(nonlin_s, "nonlin");
+  const int nlin = count_arg(nlin_s, "nlin");
+  probrec = nullptr;
+  if (npar < 1) Rf_error("call_zefmin: 'par' must have at least one element");
+  // Every extent of the work arrays must stay within int.
+  const long long n_ll = npar, nres_ll = n_ll + nlin + nonlin;
+  if (nres_ll > INT_MAX / 8 || n_ll * nlin > INT_MAX)
+    Rf_error("call_zefmin: problem dimensions too large");
+  const int n = static_cast<int>(npar);
+  const int nres = static_cast<int>(nres_ll);
+
+  // 2. The record and its arrays, zero-filled.
+  ProblemRecord* p =
+      reinterpret_cast<ProblemRecord*>(R_alloc(1, sizeof(ProblemRecord)));
+  std::memset(static_cast<void*>(p), 0, sizeof(ProblemRecord));
+  p->n = n;
+  p->nlin = nlin;
+  p->nonlin = nonlin;
+  p->par = zeroed_doubles(n);
+  p->lower = zeroed_doubles(nres);
+  p->upper = zeroed_doubles(nres);
+  p->lincoef = zeroed_doubles(static_cast<R_xlen_t>(n) * nlin);
+  p->Renv = R_NilValue;
+  p->evalfun = R_NilValue;
+  p->accfun = R_NilValue;
+  p->result = R_NilValue;
+  p->keep = R_NilValue;
+  probrec = p;
+
+  // 3. Name, only when report files are wanted; at most 40 characters.
+  const int nofiles = Rf_asLogical(nofiles_s);
+  if (!nofiles) {
+    if (TYPEOF(name_s) != STRSXP || XLENGTH(name_s) < 1)
+      Rf_error("call_zefmin: 'name' must be a character string");
+    const char* src = R_CHAR(STRING_ELT(name_s, 0));
+    std::strncpy(p->name, src, 40);
+    p->name[40] = '\0';
+  }
+
+  // 4. Start point.
+  const double* parv = REAL(par);
+  for (int i = 0; i < n; i++) p->par[i] = parv[i];
+
+  // 5., 6. Bounds: absent (not finite) bounds become -1e20 / +1e20.
+  lower_s = numeric_arg(lower_s, "lower", &nprot);
+  upper_s = numeric_arg(upper_s, "upper", &nprot);
+  const R_xlen_t nlow = Rf_xlength(lower_s), nup = Rf_xlength(upper_s);
+  if (nlow != nup)
+    Rf_error("call_zefmin: length of bounds differ (%d != %d)",
+             static_cast<int>(nlow), static_cast<int>(nup));
+  if (nlow != nres)
+    Rf_error("call_zefmin: length of bounds (%d) must equal "
+             "n + nlin + nonlin (%d)",
+             static_cast<int>(nlow), nres);
+  const double* lowv = REAL(lower_s);
+  const double* upv = REAL(upper_s);
+  for (int i = 0; i < nres; i++) {
+    p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -kBig;
+    p->upper[i] = R_finite(upv[i]) ? upv[i] : kBig;
+  }
+
+  // 7. Coefficients of the linear constraints.
+  if (nlin > 0) {
+    lincoef_s = numeric_arg(lincoef_s, "lincoef", &nprot);
+    const long long need = n_ll * nlin;
+    if (Rf_xlength(lincoef_s) < need)
+      Rf_error("call_zefmin: 'lincoef' must hold at least n * nlin (%d) "
+               "values",
+               static_cast<int>(need));
+    const double* lc = REAL(lincoef_s);
+    for (long long k = 0; k < need; k++) p->lincoef[k] = lc[k];
+  }
+
+  // 8., 9. Control values, then the file switch between silent and intakt.
+  if (!Rf_isNull(control) && TYPEOF(control) != VECSXP)
+    Rf_error("call_zefmin: 'control' must be a list");
+  read_controls(p, control);
+  p->nofiles = nofiles;
+  p->intakt = ctl_lgl(control, "intakt");
+  // Values that would size the work arrays wrongly.
+  if (p->iterma == NA_INTEGER || p->iterma < 1 || p->iterma > INT_MAX / 2)
+    Rf_error("call_zefmin: control 'iterma' must be an integer of at least 1");
+  if (p->nstep == NA_INTEGER || p->nstep < 0)
+    Rf_error("call_zefmin: control 'nstep' must be a non-negative integer");
+  if (2LL * p->nstep * nres_ll + 1 > INT_MAX)
+    Rf_error("call_zefmin: control 'nstep' is too large for this problem");
+
+  // 10. The host objects.
+  if (!Rf_isEnvironment(Renv)) Rf_error("Renv must be an environment");
+  if (!Rf_isFunction(accfun)) Rf_error("accfun must be a function");
+  if (TYPEOF(evalfun) == EXTPTRSXP && R_ExternalPtrAddr(evalfun) == nullptr)
+    Rf_error("call_zefmin: 'evalfun' is an external pointer to nothing");
+
+  // 11. The solve; the final report stores the result list in p->result
+  // and in p->keep, which stays protected until the copy below.
+  p->evalfun = evalfun;
+  p->Renv = Renv;
+  p->accfun = accfun;
+  p->keep = PROTECT(Rf_allocVector(VECSXP, 1));
+  nprot++;
+  zefmin::run_solver();
+
+  // 12. A fresh copy of the result.
+  SEXP out = Rf_duplicate(p->result);
+  UNPROTECT(nprot);
+  return out;
+}
+
+extern "C" SEXP teardown() {
+  zefmin::close_files();
+  zefmin::free_work();
+  return R_NilValue;
+}
+
+// The termination texts of the codes in `codes` (truncated toward zero),
+// as solchk looks them up.
+extern "C" SEXP optite_message(SEXP codes) {
+  SEXP c = PROTECT(Rf_coerceVector(codes, REALSXP));
+  const R_xlen_t len = XLENGTH(c);
+  SEXP out = PROTECT(Rf_allocVector(STRSXP, len));
+  for (R_xlen_t i = 0; i < len; i++)
+    SET_STRING_ELT(out, i, Rf_mkChar(zefmin::optite_text(REAL(c)[i])));
+  UNPROTECT(2);
+  return out;
+}
+
+namespace {
+
+// Routines of any arity go into the table through the one function-pointer
+// type that converts to and from all others without a warning.
+template <typename F>
+DL_FUNC routine(F f) {
+  return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)(void)>(f));
+}
+
+}  // namespace
+
+extern "C" void R_init_Rudirod(DllInfo* dll) {
+  static const R_CallMethodDef call_methods[] = {
+      {"call_zefmin", routine(&call_zefmin), 13},
+      {"teardown", routine(&teardown), 0},
+      {"optite_message", routine(&optite_message), 1},
+      {nullptr, nullptr, 0}};
+  R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
+  R_useDynamicSymbols(dll, FALSE);
+}

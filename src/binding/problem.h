@@ -1,0 +1,78 @@
+// The problem record of one call_zefmin call and the helpers of the R
+// binding that the entry point, the adapters and the result builder share.
+//
+// Only the files of binding/ include R headers. Frames that call into R (or
+// raise an R error) hold plain data only: an R error unwinds by longjmp.
+#ifndef ZEFMIN_BINDING_PROBLEM_H
+#define ZEFMIN_BINDING_PROBLEM_H
+
+#define R_NO_REMAP
+#include <R.h>
+#include <Rinternals.h>
+
+namespace zefmin {
+
+// The call's data and control values, in R's transient memory (R_alloc):
+// released by R when call_zefmin returns.
+struct ProblemRecord {
+  int n;       // number of variables (length of par)
+  int nlin;    // number of linear constraints
+  int nonlin;  // number of nonlinear constraints
+  char name[41];  // problem name, at most 40 characters; empty without files
+  double* par;      // n start values, 0-based
+  double* lower;    // n + nlin + nonlin lower bounds; not finite -> -1e20
+  double* upper;    // same layout; not finite -> +1e20
+  double* lincoef;  // constraint i (1-based) at (i-1)*n ... i*n-1
+  int iterma;
+  int nstep;
+  double fnscale;
+  int report;
+  int rep_freq;
+  int analyt;
+  double tau0;
+  double tau;
+  double del0;
+  double epsx;
+  double delmin;
+  double epsdif;
+  int nreset_multiplier;
+  int difftype;
+  double epsfcn;
+  double taubnd;
+  int hessian;
+  int te0, te1, te2, te3;
+  int silent;
+  int nofiles;
+  int intakt;
+  SEXP Renv;     // where R closures are evaluated
+  SEXP evalfun;  // objective, constraints and their gradients
+  SEXP accfun;   // per-step callback
+  SEXP result;   // the final result list (set by solchk); R_NilValue before
+  SEXP keep;     // protected one-element list that keeps `result` reachable
+};
+
+// The record of the running call; null before the first call. Nothing may
+// use it once call_zefmin has returned.
+extern ProblemRecord* probrec;
+
+// The native shape of an evaluation function reached through an external
+// pointer: the pointer's address holds a pointer to such a function.
+typedef SEXP (*NativeEvalFn)(SEXP);
+
+// Calls `fn` with the single argument `arg`: an external pointer through
+// the function its address points to, anything else as an R call evaluated
+// in `env`. The result is unprotected.
+SEXP myeval(SEXP fn, SEXP arg, SEXP env);
+
+// A new, unprotected result list of 40 named elements (see result.cpp).
+SEXP make_result(int row, double** table, const double* x,
+                 const double* gradf, const double* u, const double* w,
+                 double** amat, double** hmat, const char* message,
+                 double runtime);
+
+// Termination text of a termination code, truncated toward zero.
+const char* optite_text(double optite);
+
+}  // namespace zefmin
+
+#endif

@@ -1,0 +1,118 @@
+// The result list that R receives: the snapshots that the per-step callback
+// sees (newx) and the final list of the solve (solchk), both built by
+// make_result from one history row and a set of solver arrays.
+#include "../solver/hooks.h"
+#include "../solver/routines.h"
+#include "problem.h"
+
+namespace zefmin {
+
+namespace {
+
+const int kResultLen = 40;
+
+const char* const result_names[kResultLen] = {
+    "par",      "gradf",    "u",         "w",        "step.nr",
+    "fx",       "scf",      "psi",       "upsi",     "del.k.1",
+    "b2n0",     "b2n",      "nr",        "sing",     "umin",
+    "not.used", "cond.r",   "cond.h",    "scf0",     "xnorm",
+    "dnorm",    "phase",    "c.k",       "wmax",     "sig.k",
+    "cfincr",   "dirder",   "dscal",     "cosphi",   "violis",
+    "hesstype", "modbfgs",  "modnr",     "qpterm",   "tauqp",
+    "infeas",   "nr.update", "hessian",  "message",  "runtime"};
+
+// Positions (0-based) of the elements that are not history columns.
+const int kPar = 0, kGradf = 1, kU = 2, kW = 3, kFirstCol = 4, kFx = 5,
+          kNrUpdate = 36, kHessian = 37, kMessage = 38, kRuntime = 39;
+
+// src[1..len] / div as a new numeric vector; zeros when src is absent.
+SEXP vector_from(const double* src, int len, double div) {
+  SEXP v = Rf_allocVector(REALSXP, len);
+  double* p = REAL(v);
+  for (int i = 0; i < len; i++) p[i] = src != nullptr ? src[i + 1] / div : 0.0;
+  return v;
+}
+
+// The n x n matrix m[1..n][1..n] / div, column by column; zeros when absent.
+SEXP matrix_from(double** m, int n, double div) {
+  const R_xlen_t nn = static_cast<R_xlen_t>(n) * n;
+  SEXP v = Rf_allocVector(REALSXP, nn);
+  double* p = REAL(v);
+  R_xlen_t pos = 0;
+  for (int j = 1; j <= n; j++)
+    for (int k = 1; k <= n; k++) p[pos++] = m != nullptr ? m[k][j] / div : 0.0;
+  return v;
+}
+
+}  // namespace
+
+SEXP make_result(int row, double** table, const double* x,
+                 const double* gradf, const double* u, const double* w,
+                 double** amat, double** hmat, const char* message,
+                 double runtime) {
+  const ProblemRecord* p = probrec;
+  const int n = p->n, nres2 = 2 * (p->n + p->nlin + p->nonlin);
+  const double fs = p->fnscale;
+  SEXP list = PROTECT(Rf_allocVector(VECSXP, kResultLen));
+  SET_VECTOR_ELT(list, kPar, vector_from(x, n, 1.0));
+  SET_VECTOR_ELT(list, kGradf, vector_from(gradf, n, fs));
+  SET_VECTOR_ELT(list, kU, vector_from(u, nres2, 1.0));
+  SET_VECTOR_ELT(list, kW, vector_from(w, nres2, 1.0));
+  SET_VECTOR_ELT(list, kNrUpdate, matrix_from(amat, n, fs));
+  SET_VECTOR_ELT(list, kHessian, matrix_from(hmat, n, fs));
+  SEXP msg = PROTECT(Rf_allocVector(STRSXP, 1));
+  SET_STRING_ELT(msg, 0, Rf_mkChar(message != nullptr ? message : ""));
+  SET_VECTOR_ELT(list, kMessage, msg);
+  SET_VECTOR_ELT(list, kRuntime, Rf_ScalarReal(runtime));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, kResultLen));
+  for (int i = 0; i < kResultLen; i++)
+    SET_STRING_ELT(names, i, Rf_mkChar(result_names[i]));
+  Rf_setAttrib(list, R_NamesSymbol, names);
+  // The history table has rows 0 ... iterma; a row outside stays empty.
+  if (table != nullptr && row >= 0 && row <= zs.iterma) {
+    for (int c = 1; c <= IT_COLS; c++)
+      SET_VECTOR_ELT(list, kFirstCol + c - 1, Rf_ScalarReal(table[row][c]));
+  }
+  UNPROTECT(3);
+  return list;
+}
+
+const char* optite_text(double optite) {
+  // Truncation toward zero maps (-11, 9) onto the codes -10 ... 8; any
+  // other value (NaN included) has no code and gives the "undefined" text.
+  if (optite > -11.0 && optite < 9.0)
+    return termination_text(static_cast<int>(optite));
+  return termination_text(9);
+}
+
+void newx(const double* x, const double* u, int itstep, double** table,
+          int* cont) {
+  const ProblemRecord* p = probrec;
+  *cont = 1;
+  if (!p->report) return;
+  // A frequency of 0 or below (or missing) reports every step.
+  const int freq = p->rep_freq > 0 ? p->rep_freq : 1;
+  if (itstep % freq != 0 && itstep != 1) return;
+  SEXP snap = PROTECT(make_result(itstep, table, x, zs.gradf, u, zs.w,
+                                  nullptr, nullptr, nullptr, 0.0));
+  SEXP res = PROTECT(myeval(p->accfun, snap, p->Renv));
+  if (Rf_length(res) < 1)
+    Rf_error("accfun must return TRUE (go on) or FALSE (stop)");
+  *cont = Rf_asInteger(res);
+  UNPROTECT(2);
+}
+
+void solchk() {
+  const char* message = optite_text(zs.optite);
+  if (zs.step_nr == 0)
+    Rf_error("call_zefmin(): zefmin terminates without any iterations");
+  SEXP list = PROTECT(make_result(zs.step_nr - 1, zs.itinfo, zs.x, zs.gradf,
+                                  zs.u, zs.w, zs.a, zs.hess, message,
+                                  zs.runtime));
+  probrec->result = list;
+  if (TYPEOF(probrec->keep) == VECSXP) SET_VECTOR_ELT(probrec->keep, 0, list);
+  SET_VECTOR_ELT(list, kFx, Rf_ScalarReal(zs.fx / probrec->fnscale));
+  UNPROTECT(1);
+}
+
+}  // namespace zefmin

@@ -1,0 +1,4 @@
+library(testthat)
+library(Rudirod)
+
+test_check("Rudirod")

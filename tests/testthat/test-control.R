@@ -1,0 +1,44 @@
+# The control list of zefmin(): defaults, overrides and their checks.
+
+test_that("the defaults name every key the solver reads", {
+  keys <- c("iterma", "nstep", "fnscale", "report", "rep.freq", "analyt",
+            "tau0", "tau", "del0", "epsx", "delmin", "taubnd",
+            "nreset.multiplier", "difftype", "epsdif", "epsfcn", "hessian",
+            "te0", "te1", "te2", "te3", "silent", "intakt")
+  ctl <- zefmin_control()
+  expect_setequal(names(ctl), keys)
+  # Quiet by default, but report files still possible.
+  expect_false(ctl$silent)
+  expect_false(ctl$te0)
+  expect_false(ctl$intakt)
+  expect_true(is.na(ctl$tau) && is.na(ctl$epsx) && is.na(ctl$delmin))
+})
+
+test_that("overrides are converted to the type the solver reads", {
+  ctl <- zefmin_control(iterma = 50, difftype = 1, hessian = TRUE, tau = 0.2)
+  expect_identical(ctl$iterma, 50L)
+  expect_identical(ctl$difftype, 1L)
+  expect_true(ctl$hessian)
+  expect_identical(ctl$tau, 0.2)
+  expect_identical(ctl$nstep, zefmin_control()$nstep)
+})
+
+test_that("unknown, repeated and out-of-range control values are errors", {
+  cases <- list(
+    list(ctl = list(iter = 5, foo = 1), msg = "unknown control keys: 'iter', 'foo'"),
+    list(ctl = list(iterma = 5, iterma = 6), msg = "given more than once: 'iterma'"),
+    list(ctl = list(5), msg = "must be named"),
+    list(ctl = list(iterma = 0), msg = "control 'iterma' must be a whole number of at least 1"),
+    list(ctl = list(iterma = 2.5), msg = "control 'iterma' must be a whole number"),
+    list(ctl = list(nstep = NA), msg = "control 'nstep' must be a single value other than NA"),
+    list(ctl = list(fnscale = 0), msg = "control 'fnscale' must be non-zero"),
+    list(ctl = list(taubnd = 0), msg = "control 'taubnd' must be positive"),
+    list(ctl = list(difftype = 4), msg = "control 'difftype' must be 1, 2 or 3"),
+    list(ctl = list(silent = 1), msg = "control 'silent' must be TRUE or FALSE"),
+    list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be a single value")
+  )
+  for (cs in cases) {
+    expect_error(do.call(zefmin_control, cs$ctl), cs$msg, fixed = TRUE,
+                 info = cs$msg)
+  }
+})

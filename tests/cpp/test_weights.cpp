@@ -325,3 +325,26 @@ TEST(Tauqp, Rules) {
     EXPECT_DOUBLE_EQ(zs.tauqp, k.expect) << k.what;
   }
 }
+
+TEST(Weights, TraceOfTheUpdate) {
+  // an accepted decrease with frequent changes: cases 11 and 12, only when
+  // the trace is on
+  for (int silent : {0, 1}) {
+    fixture();
+    zs.act[1] = 1;
+    zs.fxst = 2;
+    zs.clow = 2;
+    zs.te2 = 1;
+    zs.intakt = 1;
+    zs.silent = silent;
+    testhost::reset_host();
+    zefmin::update_weights();
+    ASSERT_EQ(zs.clow, 3);
+    const bool eta_line =
+        testhost::console.find("additional increase of eta due to large clow") !=
+        std::string::npos;
+    const bool scaling = testhost::console.find("current scaling") != std::string::npos;
+    EXPECT_EQ(eta_line, !silent);
+    EXPECT_EQ(scaling, !silent);
+  }
+}

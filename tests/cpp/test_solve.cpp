@@ -278,11 +278,11 @@ TEST_F(Solve, FailedStepSizeRepeatsTheStepWithTheSameNumber) {
   // (newx sees 3 twice) and the repetition goes on to the solution.
   problem = rosenbrock();
   problem.report = 1;
-  problem.nstep = 5;
+  problem.nstep = 10;
   static int fail_left;
   fail_left = 0;
   problem.accept = [](int step) {
-    if (step == 2) fail_left = 5;
+    if (step == 2) fail_left = 10;
     return 1;
   };
   auto f = problem.f;

@@ -24,12 +24,8 @@ FullSqpExit full_sqp_step() {
 
   // rescale the objective when the point is still far from feasible
   if (z.phase >= 0 && z.upsi > z.tau0 / 2) {
-    double g = z.gfn > 1 ? z.gfn : 1;
-    double s = z.tau * z.upsi * 2 * (z.tau0 - z.upsi) / z.tau0 / g;
-    if (s < 1 / z.scfm) s = 1 / z.scfm;
-    if (s > z.scfm) s = z.scfm;
     double scf_before = z.scf;
-    rescale_objective(s);
+    rescale_objective(full_sqp_scaling());
     if (z.scf != scf_before) {
       z.scf0 = z.scf / scf_before;
       row()[IT_SCF0] = z.scf;

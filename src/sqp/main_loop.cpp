@@ -286,14 +286,7 @@ Next regular_iteration() {
   if (nres > 0 && z.phase >= 0 && !z.retry && z.step_nr >= 2) {
     double sing_prev = z.itinfo[z.step_nr - 1][IT_SING];
     if ((sing_prev == -1 && z.scf0 == 1) || sing_prev == 1) {
-      double gmax = 0;
-      for (int k = 1; k <= z.nlin + z.nonlin; k++)
-        if (z.normgrad[k] > gmax) gmax = z.normgrad[k];
-      double den = z.gfn > 1 / z.scfm ? z.gfn : 1 / z.scfm;
-      double s = gmax / den;
-      if (s < 1 / z.scfm) s = 1 / z.scfm;
-      if (s > z.scfm) s = z.scfm;
-      rescale_objective(s);
+      rescale_objective(step_start_scaling());
     }
   }
   row()[IT_STEP_NR] = z.step_nr;

@@ -1,0 +1,112 @@
+// The report files of a named run: banner, trace lines, final report and
+// history table, compared with a stored copy (the date line and the run
+// time masked, since they change from run to run).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host_double.h"
+
+using testhost::problem;
+using zefmin::zs;
+
+#ifndef GOLDEN_DIR
+#define GOLDEN_DIR "golden"
+#endif
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Line 2 is the calendar time of the banner; the run time varies too.
+std::string masked(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::string line;
+  int k = 0;
+  while (std::getline(in, line)) {
+    k++;
+    if (k == 2) line = "<date>";
+    if (line.find("optimizer runtime sec's") != std::string::npos)
+      line = " optimizer runtime sec's             <time>";
+    out << line << "\n";
+  }
+  return out.str();
+}
+
+// min 9 - 8x1 - 6x2 - 4x3 + 2x1^2 + 2x2^2 + x3^2 + 2x1x2 + 2x1x3
+// s.t. x1 + x2 + 2x3 <= 3, x >= 0
+testhost::Problem small_qp() {
+  testhost::Problem p;
+  p.n = 3;
+  p.nlin = 1;
+  p.par = {0.5, 0.5, 0.5};
+  p.lower = {0, 0, 0, -HUGE_VAL};
+  p.upper = {HUGE_VAL, HUGE_VAL, HUGE_VAL, 3};
+  p.lincoef = {1, 1, 2};
+  p.f = [](const double* x, int*) {
+    return 9 - 8 * x[1] - 6 * x[2] - 4 * x[3] + 2 * x[1] * x[1] +
+           2 * x[2] * x[2] + x[3] * x[3] + 2 * x[1] * x[2] + 2 * x[1] * x[3];
+  };
+  p.grad = [](const double* x, double* g) {
+    g[1] = -8 + 4 * x[1] + 2 * x[2] + 2 * x[3];
+    g[2] = -6 + 4 * x[2] + 2 * x[1];
+    g[3] = -4 + 2 * x[3] + 2 * x[1];
+  };
+  return p;
+}
+
+class ReportFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zefmin_reportXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_ = cwd;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    testhost::release();
+    ASSERT_EQ(chdir(old_.c_str()), 0);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string dir_, old_;
+};
+
+}  // namespace
+
+TEST_F(ReportFiles, NamedRunMatchesTheStoredLayout) {
+  problem = small_qp();
+  problem.nofiles = 0;
+  problem.silent = 0;
+  problem.name = "golden qp";
+  problem.te1 = 1;  // one-line trace and the history table
+  testhost::solve();
+  testhost::release();  // closes both files
+  std::string pro = masked(slurp("goldenxx.pro"));
+  std::string mes = masked(slurp("goldenxx.mes"));
+  ASSERT_FALSE(pro.empty());
+  if (std::getenv("ZEFMIN_WRITE_GOLDEN")) {
+    std::ofstream(std::string(GOLDEN_DIR) + "/goldenxx.pro") << pro;
+    std::ofstream(std::string(GOLDEN_DIR) + "/goldenxx.mes") << mes;
+  }
+  EXPECT_EQ(pro, slurp(std::string(GOLDEN_DIR) + "/goldenxx.pro"));
+  EXPECT_EQ(mes, slurp(std::string(GOLDEN_DIR) + "/goldenxx.mes"));
+  // the banner's three lines open both files
+  EXPECT_EQ(pro.substr(0, pro.find('\n')), mes.substr(0, mes.find('\n')));
+  EXPECT_NE(pro.find("\ngolden qp\n"), std::string::npos);
+  EXPECT_NE(pro.find(" termination reason:\n"), std::string::npos);
+}

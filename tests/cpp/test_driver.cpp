@@ -309,3 +309,19 @@ TEST_F(Driver, HessianAtTheEnd) {
     for (int j = 1; j <= 2; j++) EXPECT_NEAR(zs.hess[i][j], want[i][j], 1e-7);
   EXPECT_GE(zs.runtime, 0.0f);
 }
+
+// The start-up pass runs before the iteration: a linear equality that
+// repeats a fixed variable is opened.
+TEST_F(Driver, RepeatedEqualityRemovedBeforeTheIteration) {
+  testhost::Problem p = quad();
+  p.nlin = 1;
+  p.par = {0.5, 0.5};
+  p.lower = {-INF, 0.5, 1};
+  p.upper = {INF, 0.5, 1};
+  p.lincoef = {0, 2};  // 2 x2 = 1
+  run(p);
+  EXPECT_EQ(zs.low[3], -1e20);
+  EXPECT_EQ(zs.up[3], 1e20);
+  EXPECT_EQ(zs.low[2], 0.5);
+  EXPECT_EQ(zs.up[2], 0.5);
+}

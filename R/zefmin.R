@@ -81,8 +81,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       stop("'con(par)' must return a non-empty numeric vector",
            call. = FALSE)
     m <- length(c0)
-    if (!is.null(con.jac)) .check_jacobian(con.jac(at(x0), ...), m, n,
-                                           "con.jac(par)")
+    if (!is.null(con.jac)) {
+      J0 <- con.jac(at(x0), ...)
+      .check_jacobian(J0, m, n, "con.jac(par)")
+    }
   }
   con_lo <- .expand_bound(con.lower, m, "con.lower",
                           "values of 'con(par)'")
@@ -121,12 +123,12 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # The last objective value (for 'value') and the constraint values and
   # Jacobian of the last point: the solver asks for the constraints one by
   # one, while 'con' and 'con.jac' deliver all of them at once.
-  last_fx <- NULL
-  last_f <- NULL
-  last_cx <- NULL
-  last_c <- NULL
-  last_jx <- NULL
-  last_j <- NULL
+  last_fx <- x0
+  last_f <- as.double(f0)
+  last_cx <- if (m > 0L) x0
+  last_c <- if (m > 0L) as.double(c0)
+  last_jx <- if (!is.null(con.jac)) x0
+  last_j <- if (!is.null(con.jac)) matrix(as.double(J0), nrow = m, ncol = n)
   objective <- function(x) {
     f <- fn(at(x), ...)
     if (!is.numeric(f) || length(f) != 1L)
@@ -178,10 +180,21 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 
   # ---- the solve; the work space is released however it ends
   on.exit(.release_work(), add = TRUE)
-  res <- .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
-               nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
-               c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
-               environment())
+  res <- tryCatch(
+    .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
+          nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
+          c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
+          environment()),
+    error = function(e) {
+      # The solver stops before its first step only when the objective or
+      # the constraints cannot be evaluated at the start point.
+      if (identical(conditionMessage(e), .no_steps_message))
+        stop(paste("the objective or the nonlinear constraints cannot be",
+                   "evaluated at the start point (after moving it into the",
+                   "bounds): 'fn' or 'con' returned a value that is not",
+                   "finite"), call. = FALSE)
+      stop(e)
+    })
 
   codes <- -10:8
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
@@ -194,6 +207,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   class(res) <- "zefmin"
   res
 }
+
+.no_steps_message <-
+  "call_zefmin(): zefmin terminates without any iterations"
 
 # Releases the solver's files and work arrays after a solve. Its own error
 # (nothing to release after an early failure) must never replace the error

@@ -9,8 +9,9 @@ full_control <- function(...) {
 
 # Releases the solver's work space; quiet, whether or not anything is left.
 release_work <- function() {
-  invisible(utils::capture.output(try(.Call(Rudirod:::teardown), silent = TRUE),
-                                  type = "message"))
+  invisible(utils::capture.output(
+    invisible(try(.Call(Rudirod:::teardown), silent = TRUE)),
+    type = "message"))
 }
 
 # One direct call of call_zefmin, released afterwards.

@@ -327,3 +327,112 @@ TEST_F(Solve, MaximisationWithNegativeFnscale) {
   EXPECT_NEAR(zs.x[2], -2, 1e-6);
   EXPECT_NEAR(zs.fx, -3, 1e-9);  // the solver's scale: host value / fnscale
 }
+
+namespace {
+
+testhost::Problem quadratic2(double c1, double c2) {
+  testhost::Problem p;
+  p.n = 2;
+  p.f = [c1, c2](const double* x, int*) {
+    return std::pow(x[1] - c1, 2) + std::pow(x[2] - c2, 2);
+  };
+  p.grad = [c1, c2](const double* x, double* g) {
+    g[1] = 2 * (x[1] - c1);
+    g[2] = 2 * (x[2] - c2);
+  };
+  return p;
+}
+
+}  // namespace
+
+TEST_F(Solve, DependentActiveGradients) {
+  struct Case {
+    const char* name;
+    testhost::Problem p;
+    double fstar;
+  };
+  std::vector<Case> cases;
+  {
+    // two parallel inequalities, both binding at the solution (1, 1)
+    testhost::Problem p = quadratic2(2, 2);
+    p.nlin = 2;
+    p.par = {0, 0};
+    p.lower = {-INF, -INF, -INF, -INF};
+    p.upper = {INF, INF, 2, 4};
+    p.lincoef = {1, 1, 2, 2};
+    cases.push_back({"parallel", p, 2});
+  }
+  {
+    // four sides active at (1, 1) with two variables
+    testhost::Problem p = quadratic2(0, 0);
+    p.nlin = 2;
+    p.par = {3, 2};
+    p.lower = {1, 1, 2, -INF};
+    p.upper = {INF, INF, INF, 0};
+    p.lincoef = {1, 1, 1, -1};
+    cases.push_back({"more active than variables", p, 2});
+  }
+  {
+    // a nonlinear inequality parallel to a bound at the solution
+    testhost::Problem p = quadratic2(2, 0);
+    p.nonlin = 1;
+    p.par = {0.2, 0.3};
+    p.lower = {-INF, -INF, -INF};
+    p.upper = {1, INF, 1};
+    p.con = [](int, const double* x, int*) { return x[1] + x[2] * x[2]; };
+    p.congrad = [](int, const double* x, double* g) {
+      g[1] = 1;
+      g[2] = 2 * x[2];
+    };
+    cases.push_back({"bound and nonlinear side", p, 1});
+  }
+  for (int analyt = 1; analyt >= 0; analyt--) {
+    for (auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (analyt ? " analytic" : " numerical"));
+      problem = c.p;
+      problem.analyt = analyt;
+      testhost::solve();
+      int code = static_cast<int>(zs.optite);
+      EXPECT_TRUE(code == 0 || code == 1 || code == 3 || code == 6)
+          << "code " << code << ": " << testhost::result_message;
+      EXPECT_NEAR(fval(problem), c.fstar, 1e-6 * std::max(1.0, c.fstar));
+      EXPECT_LE(max_violation(problem), 1e-6);
+    }
+  }
+}
+
+TEST_F(Solve, InconsistentLinearisationAtTheStart) {
+  // min x1 on the unit circle and the line x1 + x2 = 1.2, from (2, 2):
+  // there the gradients of the two equalities are parallel while their
+  // linearisations ask for different values of d1 + d2.
+  problem = testhost::Problem();
+  problem.n = 2;
+  problem.nlin = 1;
+  problem.nonlin = 1;
+  problem.par = {2, 2};
+  problem.lower = {-INF, -INF, 1.2, 1};
+  problem.upper = {INF, INF, 1.2, 1};
+  problem.lincoef = {1, 1};
+  problem.f = [](const double* x, int*) { return x[1]; };
+  problem.grad = [](const double*, double* g) {
+    g[1] = 1;
+    g[2] = 0;
+  };
+  problem.con = [](int, const double* x, int*) {
+    return x[1] * x[1] + x[2] * x[2];
+  };
+  problem.congrad = [](int, const double* x, double* g) {
+    g[1] = 2 * x[1];
+    g[2] = 2 * x[2];
+  };
+  for (int analyt = 1; analyt >= 0; analyt--) {
+    SCOPED_TRACE(analyt ? "analytic" : "numerical");
+    problem.analyt = analyt;
+    testhost::solve();
+    int code = static_cast<int>(zs.optite);
+    EXPECT_TRUE(code >= 0 && code <= 6) << "code " << code << ": "
+                                        << testhost::result_message;
+    EXPECT_NEAR(fval(problem), (1.2 - std::sqrt(0.56)) / 2, 1e-6);
+    EXPECT_LE(max_violation(problem), 1e-6);
+  }
+}

@@ -1,0 +1,933 @@
+## Test problems for the benchmark and for tests that want classical cases.
+##
+## Every problem is a list with the fields
+##   name, n, x0, fn, gr, lower, upper, A, lin.lower, lin.upper,
+##   con, con.jac, con.lower, con.upper, fstar, kind
+## and, where it is known in closed form or from the literature, `xstar`
+## (a minimiser) and `source`.
+##
+## Conventions (the same as zefmin's arguments):
+##   lower <= x <= upper                      (length n, +-Inf where free)
+##   lin.lower <= A %*% x <= lin.upper        (A is nlin x n, or NULL)
+##   con.lower <= con(x) <= con.upper         (con returns m values, or NULL)
+##   con.jac(x) is the m x n Jacobian of con; equal bounds mean an equality.
+##
+## `kind` is one of
+##   "bounds"          simple bounds only (or no constraints)
+##   "linear-eq"       linear equalities (and possibly bounds)
+##   "linear-ineq"     linear inequalities (and possibly bounds)
+##   "nonlinear-eq"    nonlinear equalities (possibly with linear constraints, bounds)
+##   "nonlinear-ineq"  nonlinear inequalities (possibly with linear constraints, bounds)
+##   "mixed"           nonlinear and equality/inequality constraints of both sorts
+##   "degenerate"      constraint qualification fails at the solution, or the
+##                     minimiser is singular (zero curvature, flat objective)
+##
+## Classical problems are numbered as in the Hock-Schittkowski collection
+## ("Test examples for nonlinear programming codes", 1981); start points are
+## the collection's, so some lie outside the bounds (the runner projects
+## every start point onto the bounds for every solver alike).
+##
+## `problem_set()` returns the classical problems, `scalable_problems(ns)` the
+## three size-parameterised families, each at the sizes in `ns`.
+
+make_problem <- function(name, n, x0, fn, gr, fstar, kind, xstar = NULL,
+                         lower = -Inf, upper = Inf,
+                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
+                         con = NULL, con.jac = NULL,
+                         con.lower = -Inf, con.upper = Inf,
+                         source = NULL) {
+  stopifnot(length(x0) == n)
+  if (!is.null(A)) {
+    A <- matrix(A, ncol = n)
+    nlin <- nrow(A)
+    lin.lower <- rep_len(as.numeric(lin.lower), nlin)
+    lin.upper <- rep_len(as.numeric(lin.upper), nlin)
+  } else {
+    lin.lower <- numeric(0)
+    lin.upper <- numeric(0)
+  }
+  if (!is.null(con)) {
+    m <- length(con(x0))
+    con.lower <- rep_len(as.numeric(con.lower), m)
+    con.upper <- rep_len(as.numeric(con.upper), m)
+  } else {
+    con.jac <- NULL
+    con.lower <- numeric(0)
+    con.upper <- numeric(0)
+  }
+  list(name = name, n = as.integer(n), x0 = as.numeric(x0), fn = fn, gr = gr,
+       lower = rep_len(as.numeric(lower), n),
+       upper = rep_len(as.numeric(upper), n),
+       A = A, lin.lower = lin.lower, lin.upper = lin.upper,
+       con = con, con.jac = con.jac, con.lower = con.lower, con.upper = con.upper,
+       fstar = fstar, kind = kind, xstar = xstar,
+       source = if (is.null(source)) name else source)
+}
+
+## number of linear and of nonlinear constraints of a problem
+n_lin <- function(p) if (is.null(p$A)) 0L else nrow(p$A)
+n_con <- function(p) length(p$con.lower)
+
+## maximal violation of all constraints of `p` at `x` (bounds, linear,
+## nonlinear), absolute, 0 when every constraint holds
+max_violation <- function(p, x) {
+  v <- c(0, p$lower - x, x - p$upper)
+  if (!is.null(p$A)) {
+    ax <- drop(p$A %*% x)
+    v <- c(v, p$lin.lower - ax, ax - p$lin.upper)
+  }
+  if (!is.null(p$con)) {
+    cx <- p$con(x)
+    v <- c(v, p$con.lower - cx, cx - p$con.upper)
+  }
+  v <- v[!is.na(v)]
+  max(v)
+}
+
+## --------------------------------------------------------------------------
+## Classical problems
+## --------------------------------------------------------------------------
+
+rosen_f <- function(x) 100 * (x[2] - x[1]^2)^2 + (1 - x[1])^2
+rosen_g <- function(x) c(-400 * x[1] * (x[2] - x[1]^2) - 2 * (1 - x[1]),
+                         200 * (x[2] - x[1]^2))
+
+## HS46 and HS77 share their constraint form up to the constants
+hs46_con <- function(r1, r2) {
+  list(con = function(x) c(x[1]^2 * x[4] + sin(x[4] - x[5]) - r1,
+                           x[2] + x[3]^4 * x[4]^2 - r2),
+       jac = function(x) rbind(
+         c(2 * x[1] * x[4], 0, 0, x[1]^2 + cos(x[4] - x[5]), -cos(x[4] - x[5])),
+         c(0, 1, 4 * x[3]^3 * x[4]^2, 2 * x[3]^4 * x[4], 0)))
+}
+
+## constraints shared by HS78, HS80, HS81
+hs78_con <- function(x) c(sum(x^2) - 10, x[2] * x[3] - 5 * x[4] * x[5],
+                          x[1]^3 + x[2]^3 + 1)
+hs78_jac <- function(x) rbind(2 * x,
+                              c(0, x[3], x[2], -5 * x[5], -5 * x[4]),
+                              c(3 * x[1]^2, 3 * x[2]^2, 0, 0, 0))
+## gradient of prod(x) without dividing by x
+prod_grad <- function(x) vapply(seq_along(x), function(i) prod(x[-i]), 0)
+
+## HS79 and HS47 share a structure; HS79's objective
+hs79_f <- function(x) (x[1] - 1)^2 + (x[1] - x[2])^2 + (x[2] - x[3])^2 +
+  (x[3] - x[4])^4 + (x[4] - x[5])^4
+
+problem_set <- function() {
+  P <- list()
+  add <- function(p) P[[length(P) + 1L]] <<- p
+  s3 <- sqrt(3)
+  s2 <- sqrt(2)
+
+  add(make_problem("hs001", 2, c(-2, 1), rosen_f, rosen_g, 0, "bounds",
+                   xstar = c(1, 1), lower = c(-Inf, -1.5)))
+
+  ## x1 solves 200 x1 (1.5 - x1^2) = x1 - 1 on the right branch
+  add(make_problem("hs002", 2, c(-2, 1), rosen_f, rosen_g, 0.0504261879, "bounds",
+                   xstar = c(1.224370748, 1.5), lower = c(-Inf, 1.5)))
+
+  add(make_problem("hs003", 2, c(10, 1),
+                   function(x) x[2] + 1e-5 * (x[2] - x[1])^2,
+                   function(x) c(-2e-5 * (x[2] - x[1]), 1 + 2e-5 * (x[2] - x[1])),
+                   0, "bounds", xstar = c(0, 0), lower = c(-Inf, 0)))
+
+  add(make_problem("hs004", 2, c(1.125, 0.125),
+                   function(x) (x[1] + 1)^3 / 3 + x[2],
+                   function(x) c((x[1] + 1)^2, 1),
+                   8 / 3, "bounds", xstar = c(1, 0), lower = c(1, 0)))
+
+  add(make_problem("hs005", 2, c(0, 0),
+                   function(x) sin(x[1] + x[2]) + (x[1] - x[2])^2 - 1.5 * x[1] +
+                     2.5 * x[2] + 1,
+                   function(x) c(cos(x[1] + x[2]) + 2 * (x[1] - x[2]) - 1.5,
+                                 cos(x[1] + x[2]) - 2 * (x[1] - x[2]) + 2.5),
+                   -s3 / 2 - pi / 3, "bounds",
+                   xstar = c(0.5 - pi / 3, -0.5 - pi / 3),
+                   lower = c(-1.5, -3), upper = c(4, 3)))
+
+  add(make_problem("hs006", 2, c(-1.2, 1),
+                   function(x) (1 - x[1])^2, function(x) c(-2 * (1 - x[1]), 0),
+                   0, "nonlinear-eq", xstar = c(1, 1),
+                   con = function(x) 10 * (x[2] - x[1]^2),
+                   con.jac = function(x) matrix(c(-20 * x[1], 10), 1),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs007", 2, c(2, 2),
+                   function(x) log(1 + x[1]^2) - x[2],
+                   function(x) c(2 * x[1] / (1 + x[1]^2), -1),
+                   -s3, "nonlinear-eq", xstar = c(0, s3),
+                   con = function(x) (1 + x[1]^2)^2 + x[2]^2 - 4,
+                   con.jac = function(x) matrix(c(4 * x[1] * (1 + x[1]^2), 2 * x[2]), 1),
+                   con.lower = 0, con.upper = 0))
+
+  ## constant objective: a pure feasibility problem
+  add(make_problem("hs008", 2, c(2, 1),
+                   function(x) -1, function(x) c(0, 0),
+                   -1, "degenerate",
+                   xstar = c(sqrt(43) + sqrt(7), sqrt(43) - sqrt(7)) / 2,
+                   con = function(x) c(x[1]^2 + x[2]^2 - 25, x[1] * x[2] - 9),
+                   con.jac = function(x) rbind(c(2 * x[1], 2 * x[2]), c(x[2], x[1])),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs009", 2, c(0, 0),
+                   function(x) sin(pi * x[1] / 12) * cos(pi * x[2] / 16),
+                   function(x) c(pi / 12 * cos(pi * x[1] / 12) * cos(pi * x[2] / 16),
+                                 -pi / 16 * sin(pi * x[1] / 12) * sin(pi * x[2] / 16)),
+                   -0.5, "linear-eq", xstar = c(-3, -4),
+                   A = matrix(c(4, -3), 1), lin.lower = 0, lin.upper = 0))
+
+  add(make_problem("hs010", 2, c(-10, 10),
+                   function(x) x[1] - x[2], function(x) c(1, -1),
+                   -1, "nonlinear-ineq", xstar = c(0, 1),
+                   con = function(x) -3 * x[1]^2 + 2 * x[1] * x[2] - x[2]^2 + 1,
+                   con.jac = function(x) matrix(c(-6 * x[1] + 2 * x[2],
+                                                  2 * x[1] - 2 * x[2]), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs011", 2, c(4.9, 0.1),
+                   function(x) (x[1] - 5)^2 + x[2]^2 - 25,
+                   function(x) c(2 * (x[1] - 5), 2 * x[2]),
+                   -8.498464223, "nonlinear-ineq",
+                   xstar = c(1.234679196, 1.524432667),
+                   con = function(x) -x[1]^2 + x[2],
+                   con.jac = function(x) matrix(c(-2 * x[1], 1), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs012", 2, c(0, 0),
+                   function(x) 0.5 * x[1]^2 + x[2]^2 - x[1] * x[2] - 7 * x[1] - 7 * x[2],
+                   function(x) c(x[1] - x[2] - 7, 2 * x[2] - x[1] - 7),
+                   -30, "nonlinear-ineq", xstar = c(2, 3),
+                   con = function(x) 25 - 4 * x[1]^2 - x[2]^2,
+                   con.jac = function(x) matrix(c(-8 * x[1], -2 * x[2]), 1),
+                   con.lower = 0))
+
+  ## the constraint qualification fails at the solution (cusp)
+  add(make_problem("hs013", 2, c(-2, -2),
+                   function(x) (x[1] - 2)^2 + x[2]^2,
+                   function(x) c(2 * (x[1] - 2), 2 * x[2]),
+                   1, "degenerate", xstar = c(1, 0), lower = c(0, 0),
+                   con = function(x) (1 - x[1])^3 - x[2],
+                   con.jac = function(x) matrix(c(-3 * (1 - x[1])^2, -1), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs014", 2, c(2, 2),
+                   function(x) (x[1] - 2)^2 + (x[2] - 1)^2,
+                   function(x) c(2 * (x[1] - 2), 2 * (x[2] - 1)),
+                   9 - 23 * sqrt(7) / 8, "mixed",
+                   xstar = c((sqrt(7) - 1) / 2, (sqrt(7) + 1) / 4),
+                   A = matrix(c(1, -2), 1), lin.lower = -1, lin.upper = -1,
+                   con = function(x) -x[1]^2 / 4 - x[2]^2 + 1,
+                   con.jac = function(x) matrix(c(-x[1] / 2, -2 * x[2]), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs015", 2, c(-2, 1), rosen_f, rosen_g, 306.5, "nonlinear-ineq",
+                   xstar = c(0.5, 2), upper = c(0.5, Inf),
+                   con = function(x) c(x[1] * x[2] - 1, x[1] + x[2]^2),
+                   con.jac = function(x) rbind(c(x[2], x[1]), c(1, 2 * x[2])),
+                   con.lower = 0))
+
+  add(make_problem("hs016", 2, c(-2, 1), rosen_f, rosen_g, 0.25, "nonlinear-ineq",
+                   xstar = c(0.5, 0.25), lower = c(-0.5, -Inf), upper = c(0.5, 1),
+                   con = function(x) c(x[1] + x[2]^2, x[1]^2 + x[2]),
+                   con.jac = function(x) rbind(c(1, 2 * x[2]), c(2 * x[1], 1)),
+                   con.lower = 0))
+
+  add(make_problem("hs017", 2, c(-2, 1), rosen_f, rosen_g, 1, "nonlinear-ineq",
+                   xstar = c(0, 0), lower = c(-0.5, -Inf), upper = c(0.5, 1),
+                   con = function(x) c(x[2]^2 - x[1], x[1]^2 - x[2]),
+                   con.jac = function(x) rbind(c(-1, 2 * x[2]), c(2 * x[1], -1)),
+                   con.lower = 0))
+
+  add(make_problem("hs018", 2, c(2, 2),
+                   function(x) 0.01 * x[1]^2 + x[2]^2,
+                   function(x) c(0.02 * x[1], 2 * x[2]),
+                   5, "nonlinear-ineq", xstar = c(sqrt(250), sqrt(2.5)),
+                   lower = c(2, 0), upper = c(50, 50),
+                   con = function(x) c(x[1] * x[2] - 25, x[1]^2 + x[2]^2 - 25),
+                   con.jac = function(x) rbind(c(x[2], x[1]), c(2 * x[1], 2 * x[2])),
+                   con.lower = 0))
+
+  ## both circles meet at x1 = 14.095
+  add(make_problem("hs019", 2, c(20.1, 5.84),
+                   function(x) (x[1] - 10)^3 + (x[2] - 20)^3,
+                   function(x) c(3 * (x[1] - 10)^2, 3 * (x[2] - 20)^2),
+                   -6961.81387558, "nonlinear-ineq",
+                   xstar = c(14.095, 5 - sqrt(100 - 9.095^2)),
+                   lower = c(13, 0), upper = c(100, 100),
+                   con = function(x) c((x[1] - 5)^2 + (x[2] - 5)^2 - 100,
+                                       -(x[2] - 5)^2 - (x[1] - 6)^2 + 82.81),
+                   con.jac = function(x) rbind(c(2 * (x[1] - 5), 2 * (x[2] - 5)),
+                                               c(-2 * (x[1] - 6), -2 * (x[2] - 5))),
+                   con.lower = 0))
+
+  add(make_problem("hs020", 2, c(-2, 1), rosen_f, rosen_g, 81.5 - 25 * s3,
+                   "nonlinear-ineq", xstar = c(0.5, s3 / 2),
+                   lower = c(-0.5, -Inf), upper = c(0.5, Inf),
+                   con = function(x) c(x[1] + x[2]^2, x[1]^2 + x[2],
+                                       x[1]^2 + x[2]^2 - 1),
+                   con.jac = function(x) rbind(c(1, 2 * x[2]), c(2 * x[1], 1),
+                                               c(2 * x[1], 2 * x[2])),
+                   con.lower = 0))
+
+  add(make_problem("hs021", 2, c(-1, -1),
+                   function(x) 0.01 * x[1]^2 + x[2]^2 - 100,
+                   function(x) c(0.02 * x[1], 2 * x[2]),
+                   -99.96, "linear-ineq", xstar = c(2, 0),
+                   lower = c(2, -50), upper = c(50, 50),
+                   A = matrix(c(10, -1), 1), lin.lower = 10))
+
+  add(make_problem("hs022", 2, c(2, 2),
+                   function(x) (x[1] - 2)^2 + (x[2] - 1)^2,
+                   function(x) c(2 * (x[1] - 2), 2 * (x[2] - 1)),
+                   1, "nonlinear-ineq", xstar = c(1, 1),
+                   A = matrix(c(1, 1), 1), lin.upper = 2,
+                   con = function(x) -x[1]^2 + x[2],
+                   con.jac = function(x) matrix(c(-2 * x[1], 1), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs023", 2, c(3, 1),
+                   function(x) x[1]^2 + x[2]^2, function(x) 2 * x,
+                   2, "nonlinear-ineq", xstar = c(1, 1), lower = -50, upper = 50,
+                   A = matrix(c(1, 1), 1), lin.lower = 1,
+                   con = function(x) c(x[1]^2 + x[2]^2 - 1, 9 * x[1]^2 + x[2]^2 - 9,
+                                       x[1]^2 - x[2], x[2]^2 - x[1]),
+                   con.jac = function(x) rbind(2 * x, c(18 * x[1], 2 * x[2]),
+                                               c(2 * x[1], -1), c(-1, 2 * x[2])),
+                   con.lower = 0))
+
+  add(make_problem("hs024", 2, c(1, 0.5),
+                   function(x) ((x[1] - 3)^2 - 9) * x[2]^3 / (27 * s3),
+                   function(x) c(2 * (x[1] - 3) * x[2]^3 / (27 * s3),
+                                 ((x[1] - 3)^2 - 9) * 3 * x[2]^2 / (27 * s3)),
+                   -1, "linear-ineq", xstar = c(3, s3), lower = c(0, 0),
+                   A = rbind(c(1 / s3, -1), c(1, s3), c(-1, -s3)),
+                   lin.lower = c(0, 0, -6)))
+
+  ## singular minimiser: the objective is quartic along the solution set
+  add(make_problem("hs026", 3, c(-2.6, 2, 2),
+                   function(x) (x[1] - x[2])^2 + (x[2] - x[3])^4,
+                   function(x) c(2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 4 * (x[2] - x[3])^3,
+                                 -4 * (x[2] - x[3])^3),
+                   0, "degenerate", xstar = c(1, 1, 1),
+                   con = function(x) (1 + x[2]^2) * x[1] + x[3]^4 - 3,
+                   con.jac = function(x) matrix(c(1 + x[2]^2, 2 * x[1] * x[2],
+                                                  4 * x[3]^3), 1),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs027", 3, c(2, 2, 2),
+                   function(x) 0.01 * (x[1] - 1)^2 + (x[2] - x[1]^2)^2,
+                   function(x) c(0.02 * (x[1] - 1) - 4 * x[1] * (x[2] - x[1]^2),
+                                 2 * (x[2] - x[1]^2), 0),
+                   0.04, "nonlinear-eq", xstar = c(-1, 1, 0),
+                   con = function(x) x[1] + x[3]^2 + 1,
+                   con.jac = function(x) matrix(c(1, 0, 2 * x[3]), 1),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs028", 3, c(-4, 1, 1),
+                   function(x) (x[1] + x[2])^2 + (x[2] + x[3])^2,
+                   function(x) c(2 * (x[1] + x[2]), 2 * (x[1] + x[2]) + 2 * (x[2] + x[3]),
+                                 2 * (x[2] + x[3])),
+                   0, "linear-eq", xstar = c(0.5, -0.5, 0.5),
+                   A = matrix(c(1, 2, 3), 1), lin.lower = 1, lin.upper = 1))
+
+  add(make_problem("hs029", 3, c(1, 1, 1),
+                   function(x) -prod(x), function(x) -prod_grad(x),
+                   -16 * s2, "nonlinear-ineq", xstar = c(4, 2 * s2, 2),
+                   con = function(x) -x[1]^2 - 2 * x[2]^2 - 4 * x[3]^2 + 48,
+                   con.jac = function(x) matrix(c(-2 * x[1], -4 * x[2], -8 * x[3]), 1),
+                   con.lower = 0))
+
+  ## at the solution the bound x1 >= 1 and the constraint have parallel gradients
+  add(make_problem("hs030", 3, c(1, 1, 1),
+                   function(x) sum(x^2), function(x) 2 * x,
+                   1, "degenerate", xstar = c(1, 0, 0),
+                   lower = c(1, -10, -10), upper = 10,
+                   con = function(x) x[1]^2 + x[2]^2 - 1,
+                   con.jac = function(x) matrix(c(2 * x[1], 2 * x[2], 0), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs031", 3, c(1, 1, 1),
+                   function(x) 9 * x[1]^2 + x[2]^2 + 9 * x[3]^2,
+                   function(x) c(18 * x[1], 2 * x[2], 18 * x[3]),
+                   6, "nonlinear-ineq", xstar = c(1 / s3, s3, 0),
+                   lower = c(-10, 1, -10), upper = c(10, 10, 1),
+                   con = function(x) x[1] * x[2] - 1,
+                   con.jac = function(x) matrix(c(x[2], x[1], 0), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs032", 3, c(0.1, 0.7, 0.2),
+                   function(x) (x[1] + 3 * x[2] + x[3])^2 + 4 * (x[1] - x[2])^2,
+                   function(x) {
+                     s <- 2 * (x[1] + 3 * x[2] + x[3]); d <- 8 * (x[1] - x[2])
+                     c(s + d, 3 * s - d, s)
+                   },
+                   1, "mixed", xstar = c(0, 0, 1), lower = 0,
+                   A = matrix(c(1, 1, 1), 1), lin.lower = 1, lin.upper = 1,
+                   con = function(x) 6 * x[2] + 4 * x[3] - x[1]^3 - 3,
+                   con.jac = function(x) matrix(c(-3 * x[1]^2, 6, 4), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs033", 3, c(0, 0, 3),
+                   function(x) (x[1] - 1) * (x[1] - 2) * (x[1] - 3) + x[3],
+                   function(x) c(3 * x[1]^2 - 12 * x[1] + 11, 0, 1),
+                   s2 - 6, "nonlinear-ineq", xstar = c(0, s2, s2),
+                   lower = 0, upper = c(Inf, Inf, 5),
+                   con = function(x) c(x[3]^2 - x[1]^2 - x[2]^2,
+                                       x[1]^2 + x[2]^2 + x[3]^2 - 4),
+                   con.jac = function(x) rbind(c(-2 * x[1], -2 * x[2], 2 * x[3]), 2 * x),
+                   con.lower = 0))
+
+  add(make_problem("hs034", 3, c(0, 1.05, 2.9),
+                   function(x) -x[1], function(x) c(-1, 0, 0),
+                   -log(log(10)), "nonlinear-ineq",
+                   xstar = c(log(log(10)), log(10), 10),
+                   lower = 0, upper = c(100, 100, 10),
+                   con = function(x) c(x[2] - exp(x[1]), x[3] - exp(x[2])),
+                   con.jac = function(x) rbind(c(-exp(x[1]), 1, 0), c(0, -exp(x[2]), 1)),
+                   con.lower = 0))
+
+  add(make_problem("hs035", 3, c(0.5, 0.5, 0.5),
+                   function(x) 9 - 8 * x[1] - 6 * x[2] - 4 * x[3] + 2 * x[1]^2 +
+                     2 * x[2]^2 + x[3]^2 + 2 * x[1] * x[2] + 2 * x[1] * x[3],
+                   function(x) c(-8 + 4 * x[1] + 2 * x[2] + 2 * x[3],
+                                 -6 + 4 * x[2] + 2 * x[1], -4 + 2 * x[3] + 2 * x[1]),
+                   1 / 9, "linear-ineq", xstar = c(4 / 3, 7 / 9, 4 / 9), lower = 0,
+                   A = matrix(c(1, 1, 2), 1), lin.upper = 3))
+
+  add(make_problem("hs036", 3, c(10, 10, 10),
+                   function(x) -prod(x), function(x) -prod_grad(x),
+                   -3300, "linear-ineq", xstar = c(20, 11, 15),
+                   lower = 0, upper = c(20, 11, 42),
+                   A = matrix(c(1, 2, 2), 1), lin.upper = 72))
+
+  ## a two-sided linear constraint
+  add(make_problem("hs037", 3, c(10, 10, 10),
+                   function(x) -prod(x), function(x) -prod_grad(x),
+                   -3456, "linear-ineq", xstar = c(24, 12, 12),
+                   lower = 0, upper = 42,
+                   A = matrix(c(1, 2, 2), 1), lin.lower = 0, lin.upper = 72))
+
+  add(make_problem("hs038", 4, c(-3, -1, -3, -1),
+                   function(x) 100 * (x[2] - x[1]^2)^2 + (1 - x[1])^2 +
+                     90 * (x[4] - x[3]^2)^2 + (1 - x[3])^2 +
+                     10.1 * ((x[2] - 1)^2 + (x[4] - 1)^2) + 19.8 * (x[2] - 1) * (x[4] - 1),
+                   function(x) c(-400 * x[1] * (x[2] - x[1]^2) - 2 * (1 - x[1]),
+                                 200 * (x[2] - x[1]^2) + 20.2 * (x[2] - 1) + 19.8 * (x[4] - 1),
+                                 -360 * x[3] * (x[4] - x[3]^2) - 2 * (1 - x[3]),
+                                 180 * (x[4] - x[3]^2) + 20.2 * (x[4] - 1) + 19.8 * (x[2] - 1)),
+                   0, "bounds", xstar = c(1, 1, 1, 1), lower = -10, upper = 10))
+
+  add(make_problem("hs039", 4, c(2, 2, 2, 2),
+                   function(x) -x[1], function(x) c(-1, 0, 0, 0),
+                   -1, "nonlinear-eq", xstar = c(1, 1, 0, 0),
+                   con = function(x) c(x[2] - x[1]^3 - x[3]^2, x[1]^2 - x[2] - x[4]^2),
+                   con.jac = function(x) rbind(c(-3 * x[1]^2, 1, -2 * x[3], 0),
+                                               c(2 * x[1], -1, 0, -2 * x[4])),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs040", 4, c(0.8, 0.8, 0.8, 0.8),
+                   function(x) -prod(x), function(x) -prod_grad(x),
+                   -0.25, "nonlinear-eq",
+                   xstar = 2^c(-1 / 3, -1 / 2, -11 / 12, -1 / 4),
+                   con = function(x) c(x[1]^3 + x[2]^2 - 1, x[1]^2 * x[4] - x[3],
+                                       x[4]^2 - x[2]),
+                   con.jac = function(x) rbind(c(3 * x[1]^2, 2 * x[2], 0, 0),
+                                               c(2 * x[1] * x[4], 0, -1, x[1]^2),
+                                               c(0, -1, 0, 2 * x[4])),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs041", 4, c(2, 2, 2, 2),
+                   function(x) 2 - x[1] * x[2] * x[3],
+                   function(x) c(-x[2] * x[3], -x[1] * x[3], -x[1] * x[2], 0),
+                   52 / 27, "linear-eq", xstar = c(2 / 3, 1 / 3, 1 / 3, 2),
+                   lower = 0, upper = c(1, 1, 1, 2),
+                   A = matrix(c(1, 2, 2, -1), 1), lin.lower = 0, lin.upper = 0))
+
+  add(make_problem("hs042", 4, c(1, 1, 1, 1),
+                   function(x) sum((x - 1:4)^2), function(x) 2 * (x - 1:4),
+                   28 - 10 * s2, "nonlinear-eq", xstar = c(2, 2, 0.6 * s2, 0.8 * s2),
+                   A = matrix(c(1, 0, 0, 0), 1), lin.lower = 2, lin.upper = 2,
+                   con = function(x) x[3]^2 + x[4]^2 - 2,
+                   con.jac = function(x) matrix(c(0, 0, 2 * x[3], 2 * x[4]), 1),
+                   con.lower = 0, con.upper = 0))
+
+  ## Rosen-Suzuki
+  add(make_problem("hs043", 4, c(0, 0, 0, 0),
+                   function(x) x[1]^2 + x[2]^2 + 2 * x[3]^2 + x[4]^2 - 5 * x[1] -
+                     5 * x[2] - 21 * x[3] + 7 * x[4],
+                   function(x) c(2 * x[1] - 5, 2 * x[2] - 5, 4 * x[3] - 21, 2 * x[4] + 7),
+                   -44, "nonlinear-ineq", xstar = c(0, 1, 2, -1),
+                   con = function(x) c(
+                     8 - sum(x^2) - x[1] + x[2] - x[3] + x[4],
+                     10 - x[1]^2 - 2 * x[2]^2 - x[3]^2 - 2 * x[4]^2 + x[1] + x[4],
+                     5 - 2 * x[1]^2 - x[2]^2 - x[3]^2 - 2 * x[1] + x[2] + x[4]),
+                   con.jac = function(x) rbind(
+                     c(-2 * x[1] - 1, -2 * x[2] + 1, -2 * x[3] - 1, -2 * x[4] + 1),
+                     c(-2 * x[1] + 1, -4 * x[2], -2 * x[3], -4 * x[4] + 1),
+                     c(-4 * x[1] - 2, -2 * x[2] + 1, -2 * x[3], 1)),
+                   con.lower = 0))
+
+  ## indefinite quadratic over a polytope (has several local minima)
+  add(make_problem("hs044", 4, c(0, 0, 0, 0),
+                   function(x) x[1] - x[2] - x[3] - x[1] * x[3] + x[1] * x[4] +
+                     x[2] * x[3] - x[2] * x[4],
+                   function(x) c(1 - x[3] + x[4], -1 + x[3] - x[4],
+                                 -1 - x[1] + x[2], x[1] - x[2]),
+                   -15, "linear-ineq", xstar = c(0, 3, 0, 4), lower = 0,
+                   A = rbind(c(1, 2, 0, 0), c(4, 1, 0, 0), c(3, 4, 0, 0),
+                             c(0, 0, 2, 1), c(0, 0, 1, 2), c(0, 0, 1, 1)),
+                   lin.upper = c(8, 12, 12, 8, 8, 5)))
+
+  add(make_problem("hs045", 5, rep(2, 5),
+                   function(x) 2 - prod(x) / 120, function(x) -prod_grad(x) / 120,
+                   1, "bounds", xstar = 1:5, lower = 0, upper = 1:5))
+
+  c46 <- hs46_con(1, 2)
+  add(make_problem("hs046", 5, c(0.5 * s2, 1.75, 0.5, 2, 2),
+                   function(x) (x[1] - x[2])^2 + (x[3] - 1)^2 + (x[4] - 1)^4 + (x[5] - 1)^6,
+                   function(x) c(2 * (x[1] - x[2]), -2 * (x[1] - x[2]), 2 * (x[3] - 1),
+                                 4 * (x[4] - 1)^3, 6 * (x[5] - 1)^5),
+                   0, "degenerate", xstar = rep(1, 5),
+                   con = c46$con, con.jac = c46$jac, con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs048", 5, c(3, 5, -3, 2, -2),
+                   function(x) (x[1] - 1)^2 + (x[2] - x[3])^2 + (x[4] - x[5])^2,
+                   function(x) c(2 * (x[1] - 1), 2 * (x[2] - x[3]), -2 * (x[2] - x[3]),
+                                 2 * (x[4] - x[5]), -2 * (x[4] - x[5])),
+                   0, "linear-eq", xstar = rep(1, 5),
+                   A = rbind(rep(1, 5), c(0, 0, 1, -2, -2)),
+                   lin.lower = c(5, -3), lin.upper = c(5, -3)))
+
+  ## singular minimiser: fourth- and sixth-order terms
+  add(make_problem("hs049", 5, c(10, 7, 2, -3, 0.8),
+                   function(x) (x[1] - x[2])^2 + (x[3] - 1)^2 + (x[4] - 1)^4 + (x[5] - 1)^6,
+                   function(x) c(2 * (x[1] - x[2]), -2 * (x[1] - x[2]), 2 * (x[3] - 1),
+                                 4 * (x[4] - 1)^3, 6 * (x[5] - 1)^5),
+                   0, "degenerate", xstar = rep(1, 5),
+                   A = rbind(c(1, 1, 1, 4, 0), c(0, 0, 1, 0, 5)),
+                   lin.lower = c(7, 6), lin.upper = c(7, 6)))
+
+  add(make_problem("hs050", 5, c(35, -31, 11, 5, -5),
+                   function(x) (x[1] - x[2])^2 + (x[2] - x[3])^2 + (x[3] - x[4])^4 +
+                     (x[4] - x[5])^2,
+                   function(x) c(2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 2 * (x[2] - x[3]),
+                                 -2 * (x[2] - x[3]) + 4 * (x[3] - x[4])^3,
+                                 -4 * (x[3] - x[4])^3 + 2 * (x[4] - x[5]),
+                                 -2 * (x[4] - x[5])),
+                   0, "linear-eq", xstar = rep(1, 5),
+                   A = rbind(c(1, 2, 3, 0, 0), c(0, 1, 2, 3, 0), c(0, 0, 1, 2, 3)),
+                   lin.lower = 6, lin.upper = 6))
+
+  add(make_problem("hs051", 5, c(2.5, 0.5, 2, -1, 0.5),
+                   function(x) (x[1] - x[2])^2 + (x[2] + x[3] - 2)^2 + (x[4] - 1)^2 +
+                     (x[5] - 1)^2,
+                   function(x) c(2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 2 * (x[2] + x[3] - 2),
+                                 2 * (x[2] + x[3] - 2), 2 * (x[4] - 1), 2 * (x[5] - 1)),
+                   0, "linear-eq", xstar = rep(1, 5),
+                   A = rbind(c(1, 3, 0, 0, 0), c(0, 0, 1, 1, -2), c(0, 1, 0, 0, -1)),
+                   lin.lower = c(4, 0, 0), lin.upper = c(4, 0, 0)))
+
+  add(make_problem("hs052", 5, rep(2, 5),
+                   function(x) (4 * x[1] - x[2])^2 + (x[2] + x[3] - 2)^2 + (x[4] - 1)^2 +
+                     (x[5] - 1)^2,
+                   function(x) c(8 * (4 * x[1] - x[2]),
+                                 -2 * (4 * x[1] - x[2]) + 2 * (x[2] + x[3] - 2),
+                                 2 * (x[2] + x[3] - 2), 2 * (x[4] - 1), 2 * (x[5] - 1)),
+                   1859 / 349, "linear-eq",
+                   xstar = c(-33, 11, 180, -158, 11) / 349,
+                   A = rbind(c(1, 3, 0, 0, 0), c(0, 0, 1, 1, -2), c(0, 1, 0, 0, -1)),
+                   lin.lower = 0, lin.upper = 0))
+
+  add(make_problem("hs053", 5, rep(2, 5),
+                   function(x) (x[1] - x[2])^2 + (x[2] + x[3] - 2)^2 + (x[4] - 1)^2 +
+                     (x[5] - 1)^2,
+                   function(x) c(2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 2 * (x[2] + x[3] - 2),
+                                 2 * (x[2] + x[3] - 2), 2 * (x[4] - 1), 2 * (x[5] - 1)),
+                   176 / 43, "linear-eq", xstar = c(-33, 11, 27, -5, 11) / 43,
+                   lower = -10, upper = 10,
+                   A = rbind(c(1, 3, 0, 0, 0), c(0, 0, 1, 1, -2), c(0, 1, 0, 0, -1)),
+                   lin.lower = 0, lin.upper = 0))
+
+  a56 <- asin(sqrt(1 / 4.2))
+  add(make_problem("hs056", 7, c(1, 1, 1, a56, a56, a56, asin(sqrt(5 / 7.2))),
+                   function(x) -x[1] * x[2] * x[3],
+                   function(x) c(-x[2] * x[3], -x[1] * x[3], -x[1] * x[2], 0, 0, 0, 0),
+                   -3.456, "nonlinear-eq",
+                   xstar = c(2.4, 1.2, 1.2, asin(sqrt(2.4 / 4.2)), asin(sqrt(1.2 / 4.2)),
+                             asin(sqrt(1.2 / 4.2)), pi / 2),
+                   con = function(x) c(x[1] - 4.2 * sin(x[4])^2, x[2] - 4.2 * sin(x[5])^2,
+                                       x[3] - 4.2 * sin(x[6])^2,
+                                       x[1] + 2 * x[2] + 2 * x[3] - 7.2 * sin(x[7])^2),
+                   con.jac = function(x) rbind(
+                     c(1, 0, 0, -4.2 * sin(2 * x[4]), 0, 0, 0),
+                     c(0, 1, 0, 0, -4.2 * sin(2 * x[5]), 0, 0),
+                     c(0, 0, 1, 0, 0, -4.2 * sin(2 * x[6]), 0),
+                     c(1, 2, 2, 0, 0, 0, -7.2 * sin(2 * x[7]))),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs060", 3, c(2, 2, 2),
+                   function(x) (x[1] - 1)^2 + (x[1] - x[2])^2 + (x[2] - x[3])^4,
+                   function(x) c(2 * (x[1] - 1) + 2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 4 * (x[2] - x[3])^3,
+                                 -4 * (x[2] - x[3])^3),
+                   0.0325682003, "nonlinear-eq",
+                   xstar = c(1.104859024, 1.196674194, 1.535262257),
+                   lower = -10, upper = 10,
+                   con = function(x) x[1] * (1 + x[2]^2) + x[3]^4 - 4 - 3 * s2,
+                   con.jac = function(x) matrix(c(1 + x[2]^2, 2 * x[1] * x[2],
+                                                  4 * x[3]^3), 1),
+                   con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs061", 3, c(0, 0, 0),
+                   function(x) 4 * x[1]^2 + 2 * x[2]^2 + 2 * x[3]^2 - 33 * x[1] +
+                     16 * x[2] - 24 * x[3],
+                   function(x) c(8 * x[1] - 33, 4 * x[2] + 16, 4 * x[3] - 24),
+                   -143.6461422, "nonlinear-eq",
+                   xstar = c(5.326770157, -2.118998639, 3.210464239),
+                   con = function(x) c(3 * x[1] - 2 * x[2]^2 - 7, 4 * x[1] - x[3]^2 - 11),
+                   con.jac = function(x) rbind(c(3, -4 * x[2], 0), c(4, 0, -2 * x[3])),
+                   con.lower = 0, con.upper = 0))
+
+  hs62_f <- function(x) {
+    b1 <- x[1] + x[2] + x[3] + 0.03; c1 <- 0.09 * x[1] + x[2] + x[3] + 0.03
+    b2 <- x[2] + x[3] + 0.03;        c2 <- 0.07 * x[2] + x[3] + 0.03
+    b3 <- x[3] + 0.03;               c3 <- 0.13 * x[3] + 0.03
+    -32.174 * (255 * log(b1 / c1) + 280 * log(b2 / c2) + 290 * log(b3 / c3))
+  }
+  hs62_g <- function(x) {
+    b1 <- x[1] + x[2] + x[3] + 0.03; c1 <- 0.09 * x[1] + x[2] + x[3] + 0.03
+    b2 <- x[2] + x[3] + 0.03;        c2 <- 0.07 * x[2] + x[3] + 0.03
+    b3 <- x[3] + 0.03;               c3 <- 0.13 * x[3] + 0.03
+    -32.174 * c(255 * (1 / b1 - 0.09 / c1),
+                255 * (1 / b1 - 1 / c1) + 280 * (1 / b2 - 0.07 / c2),
+                255 * (1 / b1 - 1 / c1) + 280 * (1 / b2 - 1 / c2) +
+                  290 * (1 / b3 - 0.13 / c3))
+  }
+  add(make_problem("hs062", 3, c(0.7, 0.2, 0.1), hs62_f, hs62_g,
+                   -26272.51448, "linear-eq",
+                   xstar = c(0.6178126908, 0.3282022162, 0.05398509295),
+                   lower = 0, upper = 1,
+                   A = matrix(1, 1, 3), lin.lower = 1, lin.upper = 1))
+
+  add(make_problem("hs063", 3, c(2, 2, 2),
+                   function(x) 1000 - x[1]^2 - 2 * x[2]^2 - x[3]^2 - x[1] * x[2] -
+                     x[1] * x[3],
+                   function(x) c(-2 * x[1] - x[2] - x[3], -4 * x[2] - x[1],
+                                 -2 * x[3] - x[1]),
+                   961.7151721, "nonlinear-eq",
+                   xstar = c(3.512118414, 0.2169881741, 3.552174034), lower = 0,
+                   A = matrix(c(8, 14, 7), 1), lin.lower = 56, lin.upper = 56,
+                   con = function(x) sum(x^2) - 25,
+                   con.jac = function(x) matrix(2 * x, 1),
+                   con.lower = 0, con.upper = 0))
+
+  ## badly scaled: the solution is about 1e2 away from a start at 1
+  add(make_problem("hs064", 3, c(1, 1, 1),
+                   function(x) 5 * x[1] + 50000 / x[1] + 20 * x[2] + 72000 / x[2] +
+                     10 * x[3] + 144000 / x[3],
+                   function(x) c(5 - 50000 / x[1]^2, 20 - 72000 / x[2]^2,
+                                 10 - 144000 / x[3]^2),
+                   6299.842428, "nonlinear-ineq",
+                   xstar = c(108.7347175, 85.12613942, 204.3247078), lower = 1e-5,
+                   con = function(x) 1 - 4 / x[1] - 32 / x[2] - 120 / x[3],
+                   con.jac = function(x) matrix(c(4 / x[1]^2, 32 / x[2]^2,
+                                                  120 / x[3]^2), 1),
+                   con.lower = 0))
+
+  add(make_problem("hs065", 3, c(-5, 5, 0),
+                   function(x) (x[1] - x[2])^2 + (x[1] + x[2] - 10)^2 / 9 + (x[3] - 5)^2,
+                   function(x) c(2 * (x[1] - x[2]) + 2 * (x[1] + x[2] - 10) / 9,
+                                 -2 * (x[1] - x[2]) + 2 * (x[1] + x[2] - 10) / 9,
+                                 2 * (x[3] - 5)),
+                   0.9535288567, "nonlinear-ineq",
+                   xstar = c(3.650461821, 3.650461821, 4.620417051),
+                   lower = c(-4.5, -4.5, -5), upper = c(4.5, 4.5, 5),
+                   con = function(x) 48 - sum(x^2),
+                   con.jac = function(x) matrix(-2 * x, 1),
+                   con.lower = 0))
+
+  add(make_problem("hs066", 3, c(0, 1.05, 2.9),
+                   function(x) 0.2 * x[3] - 0.8 * x[1], function(x) c(-0.8, 0, 0.2),
+                   0.5181632741, "nonlinear-ineq",
+                   xstar = c(0.1841264879, 1.202167873, 3.327322322),
+                   lower = 0, upper = c(100, 100, 10),
+                   con = function(x) c(x[2] - exp(x[1]), x[3] - exp(x[2])),
+                   con.jac = function(x) rbind(c(-exp(x[1]), 1, 0), c(0, -exp(x[2]), 1)),
+                   con.lower = 0))
+
+  add(make_problem("hs071", 4, c(1, 5, 5, 1),
+                   function(x) x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3],
+                   function(x) c(x[4] * (2 * x[1] + x[2] + x[3]), x[1] * x[4],
+                                 x[1] * x[4] + 1, x[1] * (x[1] + x[2] + x[3])),
+                   17.0140173, "mixed",
+                   xstar = c(1, 4.742999637, 3.821149984, 1.379408293),
+                   lower = 1, upper = 5,
+                   con = function(x) c(prod(x) - 25, sum(x^2) - 40),
+                   con.jac = function(x) rbind(prod_grad(x), 2 * x),
+                   con.lower = c(0, 0), con.upper = c(Inf, 0)))
+
+  add(make_problem("hs076", 4, c(0.5, 0.5, 0.5, 0.5),
+                   function(x) x[1]^2 + 0.5 * x[2]^2 + x[3]^2 + 0.5 * x[4]^2 -
+                     x[1] * x[3] + x[3] * x[4] - x[1] - 3 * x[2] + x[3] - x[4],
+                   function(x) c(2 * x[1] - x[3] - 1, x[2] - 3,
+                                 2 * x[3] - x[1] + x[4] + 1, x[4] + x[3] - 1),
+                   -4.681818182, "linear-ineq",
+                   xstar = c(3 / 11, 23 / 11, 0, 6 / 11), lower = 0,
+                   A = rbind(c(1, 2, 1, 1), c(3, 1, 2, -1), c(0, 1, 4, 0)),
+                   lin.lower = c(-Inf, -Inf, 1.5), lin.upper = c(5, 4, Inf)))
+
+  c77 <- hs46_con(2 * s2, 8 + s2)
+  add(make_problem("hs077", 5, rep(2, 5),
+                   function(x) (x[1] - 1)^2 + (x[1] - x[2])^2 + (x[3] - 1)^2 +
+                     (x[4] - 1)^4 + (x[5] - 1)^6,
+                   function(x) c(2 * (x[1] - 1) + 2 * (x[1] - x[2]), -2 * (x[1] - x[2]),
+                                 2 * (x[3] - 1), 4 * (x[4] - 1)^3, 6 * (x[5] - 1)^5),
+                   0.2415051288, "nonlinear-eq",
+                   xstar = c(1.166172, 1.182111, 1.380257, 1.506036, 0.6109203),
+                   con = c77$con, con.jac = c77$jac, con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs078", 5, c(-2, 1.5, 2, -1, -1),
+                   function(x) prod(x), prod_grad,
+                   -2.919700409, "nonlinear-eq",
+                   xstar = c(-1.717143573, 1.595709694, 1.827245748, -0.7636430909,
+                             -0.7636430649),
+                   con = hs78_con, con.jac = hs78_jac, con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs079", 5, rep(2, 5), hs79_f,
+                   function(x) c(2 * (x[1] - 1) + 2 * (x[1] - x[2]),
+                                 -2 * (x[1] - x[2]) + 2 * (x[2] - x[3]),
+                                 -2 * (x[2] - x[3]) + 4 * (x[3] - x[4])^3,
+                                 -4 * (x[3] - x[4])^3 + 4 * (x[4] - x[5])^3,
+                                 -4 * (x[4] - x[5])^3),
+                   0.07877682094, "nonlinear-eq",
+                   xstar = c(1.191127, 1.362603, 1.472818, 1.635017, 1.679081),
+                   con = function(x) c(x[1] + x[2]^2 + x[3]^3 - 2 - 3 * s2,
+                                       x[2] - x[3]^2 + x[4] + 2 - 2 * s2,
+                                       x[1] * x[5] - 2),
+                   con.jac = function(x) rbind(c(1, 2 * x[2], 3 * x[3]^2, 0, 0),
+                                               c(0, 1, -2 * x[3], 1, 0),
+                                               c(x[5], 0, 0, 0, x[1])),
+                   con.lower = 0, con.upper = 0))
+
+  b80l <- c(-2.3, -2.3, -3.2, -3.2, -3.2)
+  add(make_problem("hs080", 5, c(-2, 2, 2, -1, -1),
+                   function(x) exp(prod(x)), function(x) exp(prod(x)) * prod_grad(x),
+                   0.05394984777, "nonlinear-eq",
+                   xstar = c(-1.717143, 1.595709, 1.827247, -0.7636413, -0.7636450),
+                   lower = b80l, upper = -b80l,
+                   con = hs78_con, con.jac = hs78_jac, con.lower = 0, con.upper = 0))
+
+  add(make_problem("hs081", 5, c(-2, 2, 2, -1, -1),
+                   function(x) exp(prod(x)) - 0.5 * (x[1]^3 + x[2]^3 + 1)^2,
+                   function(x) exp(prod(x)) * prod_grad(x) -
+                     (x[1]^3 + x[2]^3 + 1) * c(3 * x[1]^2, 3 * x[2]^2, 0, 0, 0),
+                   0.05394984777, "nonlinear-eq",
+                   xstar = c(-1.717143, 1.595709, 1.827247, -0.7636413, -0.7636450),
+                   lower = b80l, upper = -b80l,
+                   con = hs78_con, con.jac = hs78_jac, con.lower = 0, con.upper = 0))
+
+  ## Colville's problem 3: two-sided nonlinear constraints
+  add(make_problem("hs083", 5, c(78, 33, 27, 27, 27),
+                   function(x) 5.3578547 * x[3]^2 + 0.8356891 * x[1] * x[5] +
+                     37.293239 * x[1] - 40792.141,
+                   function(x) c(0.8356891 * x[5] + 37.293239, 0, 10.7157094 * x[3], 0,
+                                 0.8356891 * x[1]),
+                   -30665.53867, "nonlinear-ineq",
+                   xstar = c(78, 33, 29.99525603, 45, 36.77581291),
+                   lower = c(78, 33, 27, 27, 27), upper = c(102, 45, 45, 45, 45),
+                   con = function(x) c(
+                     85.334407 + 0.0056858 * x[2] * x[5] + 0.0006262 * x[1] * x[4] -
+                       0.0022053 * x[3] * x[5],
+                     80.51249 + 0.0071317 * x[2] * x[5] + 0.0029955 * x[1] * x[2] +
+                       0.0021813 * x[3]^2,
+                     9.300961 + 0.0047026 * x[3] * x[5] + 0.0012547 * x[1] * x[3] +
+                       0.0019085 * x[3] * x[4]),
+                   con.jac = function(x) rbind(
+                     c(0.0006262 * x[4], 0.0056858 * x[5], -0.0022053 * x[5],
+                       0.0006262 * x[1], 0.0056858 * x[2] - 0.0022053 * x[3]),
+                     c(0.0029955 * x[2], 0.0071317 * x[5] + 0.0029955 * x[1],
+                       0.0043626 * x[3], 0, 0.0071317 * x[2]),
+                     c(0.0012547 * x[3], 0,
+                       0.0047026 * x[5] + 0.0012547 * x[1] + 0.0019085 * x[4],
+                       0.0019085 * x[3], 0.0047026 * x[3])),
+                   con.lower = c(0, 90, 20), con.upper = c(92, 110, 25)))
+
+  add(make_problem("hs100", 7, c(1, 2, 0, 4, 0, 1, 1),
+                   function(x) (x[1] - 10)^2 + 5 * (x[2] - 12)^2 + x[3]^4 +
+                     3 * (x[4] - 11)^2 + 10 * x[5]^6 + 7 * x[6]^2 + x[7]^4 -
+                     4 * x[6] * x[7] - 10 * x[6] - 8 * x[7],
+                   function(x) c(2 * (x[1] - 10), 10 * (x[2] - 12), 4 * x[3]^3,
+                                 6 * (x[4] - 11), 60 * x[5]^5,
+                                 14 * x[6] - 4 * x[7] - 10, 4 * x[7]^3 - 4 * x[6] - 8),
+                   680.6300573, "nonlinear-ineq",
+                   xstar = c(2.330499, 1.951372, -0.4775414, 4.365726, -0.6244870,
+                             1.038131, 1.594227),
+                   con = function(x) c(
+                     127 - 2 * x[1]^2 - 3 * x[2]^4 - x[3] - 4 * x[4]^2 - 5 * x[5],
+                     282 - 7 * x[1] - 3 * x[2] - 10 * x[3]^2 - x[4] + x[5],
+                     196 - 23 * x[1] - x[2]^2 - 6 * x[6]^2 + 8 * x[7],
+                     -4 * x[1]^2 - x[2]^2 + 3 * x[1] * x[2] - 2 * x[3]^2 - 5 * x[6] +
+                       11 * x[7]),
+                   con.jac = function(x) rbind(
+                     c(-4 * x[1], -12 * x[2]^3, -1, -8 * x[4], -5, 0, 0),
+                     c(-7, -3, -20 * x[3], -1, 1, 0, 0),
+                     c(-23, -2 * x[2], 0, 0, 0, -12 * x[6], 8),
+                     c(-8 * x[1] + 3 * x[2], -2 * x[2] + 3 * x[1], -4 * x[3], 0, 0, -5, 11)),
+                   con.lower = 0))
+
+  add(make_problem("hs113", 10, c(2, 3, 5, 5, 1, 2, 7, 3, 6, 10),
+                   function(x) x[1]^2 + x[2]^2 + x[1] * x[2] - 14 * x[1] - 16 * x[2] +
+                     (x[3] - 10)^2 + 4 * (x[4] - 5)^2 + (x[5] - 3)^2 + 2 * (x[6] - 1)^2 +
+                     5 * x[7]^2 + 7 * (x[8] - 11)^2 + 2 * (x[9] - 10)^2 + (x[10] - 7)^2 + 45,
+                   function(x) c(2 * x[1] + x[2] - 14, 2 * x[2] + x[1] - 16,
+                                 2 * (x[3] - 10), 8 * (x[4] - 5), 2 * (x[5] - 3),
+                                 4 * (x[6] - 1), 10 * x[7], 14 * (x[8] - 11),
+                                 4 * (x[9] - 10), 2 * (x[10] - 7)),
+                   24.30620907, "nonlinear-ineq",
+                   xstar = c(2.171996374, 2.363682957, 8.773925717, 5.095984395, 0.9906547478,
+                             1.430573947, 1.321644219, 9.828725819, 8.280091489,
+                             8.375926184),
+                   A = rbind(c(-4, -5, 0, 0, 0, 0, 3, -9, 0, 0),
+                             c(-10, 8, 0, 0, 0, 0, 17, -2, 0, 0),
+                             c(8, -2, 0, 0, 0, 0, 0, 0, -5, 2)),
+                   lin.lower = c(-105, 0, -12),
+                   con = function(x) c(
+                     -3 * (x[1] - 2)^2 - 4 * (x[2] - 3)^2 - 2 * x[3]^2 + 7 * x[4] + 120,
+                     -5 * x[1]^2 - 8 * x[2] - (x[3] - 6)^2 + 2 * x[4] + 40,
+                     -0.5 * (x[1] - 8)^2 - 2 * (x[2] - 4)^2 - 3 * x[5]^2 + x[6] + 30,
+                     -x[1]^2 - 2 * (x[2] - 2)^2 + 2 * x[1] * x[2] - 14 * x[5] + 6 * x[6],
+                     3 * x[1] - 6 * x[2] - 12 * (x[9] - 8)^2 + 7 * x[10]),
+                   con.jac = function(x) {
+                     J <- matrix(0, 5, 10)
+                     J[1, c(1, 2, 3, 4)] <- c(-6 * (x[1] - 2), -8 * (x[2] - 3), -4 * x[3], 7)
+                     J[2, c(1, 2, 3, 4)] <- c(-10 * x[1], -8, -2 * (x[3] - 6), 2)
+                     J[3, c(1, 2, 5, 6)] <- c(-(x[1] - 8), -4 * (x[2] - 4), -6 * x[5], 1)
+                     J[4, c(1, 2, 5, 6)] <- c(-2 * x[1] + 2 * x[2],
+                                              -4 * (x[2] - 2) + 2 * x[1], -14, 6)
+                     J[5, c(1, 2, 9, 10)] <- c(3, -6, -24 * (x[9] - 8), 7)
+                     J
+                   },
+                   con.lower = 0))
+
+  names(P) <- vapply(P, `[[`, "", "name")
+  P
+}
+
+## --------------------------------------------------------------------------
+## Size-parameterised problems.  Each is built from a chosen solution and
+## multipliers so that the Kuhn-Tucker conditions hold there, and each is
+## convex in the sense that makes that point the global minimiser, so f*
+## is known exactly at every size.
+## --------------------------------------------------------------------------
+
+## tridiagonal (-1, 4, -1) times x, without forming the matrix
+tri_mult <- function(x) {
+  n <- length(x)
+  4 * x - c(x[-1], 0) - c(0, x[-n])
+}
+tri_matrix <- function(n) {
+  Q <- diag(4, n)
+  if (n > 1) {
+    Q[cbind(1:(n - 1), 2:n)] <- -1
+    Q[cbind(2:n, 1:(n - 1))] <- -1
+  }
+  Q
+}
+
+## Convex QP  min 0.5 x'Qx + c'x  s.t.  A x <= b.
+## Rows 1..n-1 of A are x_k + x_{k+1} <= b_k, the last row the alternating
+## sum; the odd neighbour rows and the alternating row are active at
+## x*_i = sin(i) (their gradients are independent), the even rows have slack.
+scalable_qp <- function(n) {
+  xs <- sin(seq_len(n))
+  A <- matrix(0, n, n)
+  for (k in seq_len(n - 1)) A[k, c(k, k + 1)] <- 1
+  A[n, ] <- rep_len(c(1, -1), n)
+  lam <- numeric(n)
+  act <- c(seq(1, n - 1, by = 2), n)
+  lam[act] <- 1 + (act %% 3) / 2
+  lam[n] <- 0.5
+  b <- drop(A %*% xs)
+  b[-act] <- b[-act] + 0.5
+  cvec <- -tri_mult(xs) - drop(crossprod(A, lam))
+  fn <- function(x) 0.5 * sum(x * tri_mult(x)) + sum(cvec * x)
+  make_problem(sprintf("qp_%d", n), n, rep(0, n), fn,
+               function(x) tri_mult(x) + cvec,
+               fn(xs), "linear-ineq", xstar = xs,
+               A = A, lin.upper = b, source = "convex QP")
+}
+
+## Nonlinear equalities: unit spheres on groups of variables (pairs, the last
+## group a triple when n is odd), objective 0.5 (x - z)'Q(x - z).  With
+## negative multipliers the Lagrangian is convex, so the constructed
+## Kuhn-Tucker point is the global minimiser on the feasible set.
+scalable_spheres <- function(n) {
+  stopifnot(n >= 2)
+  ng <- n %/% 2
+  grp <- rep(seq_len(ng), each = 2, length.out = n)
+  grp[grp > ng] <- ng                 # odd n: the last variable joins the last pair
+  xs <- numeric(n)
+  for (k in seq_len(ng)) {
+    idx <- which(grp == k)
+    v <- if (length(idx) == 2) c(cos(k), sin(k)) else c(cos(k), sin(k), 0.5)
+    xs[idx] <- v / sqrt(sum(v^2))
+  }
+  lam <- -(0.5 + 0.25 * sin(seq_len(ng)))
+  jtl <- 2 * lam[grp] * xs            # J(x*)' lambda
+  Q <- tri_matrix(n)
+  z <- xs - solve(Q, jtl)
+  fn <- function(x) { d <- x - z; 0.5 * sum(d * tri_mult(d)) }
+  con <- function(x) vapply(split(x^2, grp), sum, 0) - 1
+  con.jac <- function(x) {
+    J <- matrix(0, ng, n)
+    J[cbind(grp, seq_len(n))] <- 2 * x
+    J
+  }
+  make_problem(sprintf("spheres_%d", n), n, rep(1, n), fn,
+               function(x) tri_mult(x - z), fn(xs), "nonlinear-eq", xstar = xs,
+               con = con, con.jac = con.jac, con.lower = 0, con.upper = 0,
+               source = "sphere-constrained least distance")
+}
+
+## Bounds only: a convex chained objective with softplus terms,
+##   f(x) = sum (x_{i+1} - x_i)^2 + sum (softplus(x_i) + 0.25 x_i^2) - b'x,
+## on [-1, 1]^n; a third of the variables end at the lower bound, a third at
+## the upper bound, the rest inside.
+scalable_bounds <- function(n) {
+  i <- seq_len(n)
+  softplus <- function(x) pmax(x, 0) + log1p(exp(-abs(x)))
+  hval <- function(x) sum(diff(x)^2) + sum(softplus(x) + 0.25 * x^2)
+  hgrad <- function(x) {
+    d <- diff(x)
+    g <- plogis(x) + 0.5 * x
+    g[-n] <- g[-n] - 2 * d
+    g[-1] <- g[-1] + 2 * d
+    g
+  }
+  xs <- ifelse(i %% 3 == 1, -1, ifelse(i %% 3 == 2, 1, 0.3 * sin(i)))
+  gs <- ifelse(i %% 3 == 1, 1 + 0.5 * cos(i), ifelse(i %% 3 == 2, -(1 + 0.5 * sin(i)), 0))
+  b <- hgrad(xs) - gs
+  fn <- function(x) hval(x) - sum(b * x)
+  make_problem(sprintf("bounds_%d", n), n, rep(0, n), fn,
+               function(x) hgrad(x) - b, fn(xs), "bounds", xstar = xs,
+               lower = -1, upper = 1, source = "convex chained softplus")
+}
+
+scalable_problems <- function(ns = c(10, 25, 50, 100, 200)) {
+  P <- list()
+  for (family in c("qp", "spheres", "bounds")) {
+    gen <- switch(family, qp = scalable_qp, spheres = scalable_spheres,
+                  bounds = scalable_bounds)
+    for (n in ns) {
+      p <- gen(n)
+      p$family <- family
+      P[[p$name]] <- p
+    }
+  }
+  P
+}

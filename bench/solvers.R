@@ -1,0 +1,177 @@
+## Solver adapters for the benchmark.
+##
+## Each adapter takes a problem `p` (see problems.R), a start point `x0`
+## (already inside the bounds) and `f`, the user functions as the solver may
+## see them (fn, gr, con, con.jac: wrapped by the runner to count calls), and
+## returns list(par, code, message).  The runner judges the result itself
+## from `par` and the problem's own functions, so the adapters report the
+## solver's raw end code only.
+##
+## Solvers:
+##   zefmin       Rudirod::zefmin with analytic gradients and Jacobians
+##   zefmin_num   Rudirod::zefmin with numerical differences
+##   slsqp        nloptr, NLOPT_LD_SLSQP (analytic gradients)
+##   auglag       nloptr, NLOPT_LD_AUGLAG: every general constraint in the
+##                augmented Lagrangian, the bounds left to the local solver,
+##                which is NLOPT_LD_SLSQP when the problem has general
+##                constraints and NLOPT_LD_LBFGS when it has bounds only
+##                (then AUGLAG is L-BFGS itself).  Over the problem set this
+##                rule solves more problems than either local solver alone.
+##   solnp        Rsolnp::solnp (takes no gradients: differences internally)
+
+## tolerances and limits given to the peers; chosen so that a solve that
+## converges is accurate well below the 1e-6 used to judge it
+peer_opts <- list(
+  slsqp = list(algorithm = "NLOPT_LD_SLSQP", xtol_rel = 1e-10, ftol_rel = 1e-15,
+               maxeval = 5000),
+  auglag = list(algorithm = "NLOPT_LD_AUGLAG", xtol_rel = 1e-10, ftol_rel = 1e-15,
+                maxeval = 20000,
+                local_opts = list(algorithm = "NLOPT_LD_SLSQP", xtol_rel = 1e-10,
+                                  ftol_rel = 1e-15, maxeval = 2000)),
+  solnp = list(trace = 0, tol = 1e-8)
+)
+
+## Rsolnp misbehaves with infinite bounds: an infinite variable bound is
+## replaced by +-solnp_big, an infinite side of an inequality by
+## +-solnp_big_con (its slack variables start at the middle of their range
+## when the start point is infeasible, so a huge range throws them far off).
+## These values solved the most problems of the set among 1e2 ... 1e20.
+solnp_big <- 1e10
+solnp_big_con <- 1e4
+
+## control list for zefmin; BENCH_ZEFMIN_CONTROL may hold extra entries as
+## an R expression, e.g. "list(iterma = 2000)"
+zefmin_control <- function() {
+  ctl <- list(silent = TRUE)
+  extra <- Sys.getenv("BENCH_ZEFMIN_CONTROL", "")
+  if (nzchar(extra)) ctl <- utils::modifyList(ctl, eval(parse(text = extra)))
+  ctl
+}
+
+## split the general constraints of p into one-sided inequalities g(x) <= 0
+## and equalities h(x) = 0, with their Jacobians; the nonlinear values and
+## Jacobian are kept for the last point so that asking for g and h at the
+## same x costs one call of con (and of con.jac)
+split_constraints <- function(p, f) {
+  nl <- n_lin(p)
+  m <- n_con(p)
+  lo <- c(p$lin.lower, p$con.lower)
+  up <- c(p$lin.upper, p$con.upper)
+  eq <- is.finite(lo) & is.finite(up) & lo == up
+  ilo <- which(is.finite(lo) & !eq)
+  iup <- which(is.finite(up) & !eq)
+  ieq <- which(eq)
+  last_x <- NULL; last_c <- NULL
+  last_jx <- NULL; last_j <- NULL
+  vals <- function(x) {
+    cx <- numeric(0)
+    if (m > 0) {
+      if (!identical(x, last_x)) { last_c <<- f$con(x); last_x <<- x }
+      cx <- last_c
+    }
+    c(if (nl > 0) drop(p$A %*% x), cx)
+  }
+  jac <- function(x) {
+    J <- NULL
+    if (m > 0) {
+      if (!identical(x, last_jx)) {
+        last_j <<- matrix(f$con.jac(x), m, p$n); last_jx <<- x
+      }
+      J <- last_j
+    }
+    rbind(if (nl > 0) p$A, J)
+  }
+  list(
+    n_ineq = length(ilo) + length(iup), n_eq = length(ieq),
+    ilo = ilo, iup = iup, ieq = ieq, lo = lo, up = up, vals = vals, jac = jac,
+    g = function(x) { v <- vals(x); c(lo[ilo] - v[ilo], v[iup] - up[iup]) },
+    g_jac = function(x) { J <- jac(x); rbind(-J[ilo, , drop = FALSE], J[iup, , drop = FALSE]) },
+    h = function(x) { v <- vals(x); v[ieq] - lo[ieq] },
+    h_jac = function(x) jac(x)[ieq, , drop = FALSE]
+  )
+}
+
+## AUGLAG's options for problem p: the local solver by the rule above
+auglag_opts <- function(p) {
+  o <- peer_opts$auglag
+  if (is.null(p$A) && is.null(p$con)) o$local_opts$algorithm <- "NLOPT_LD_LBFGS"
+  o
+}
+
+solve_zefmin <- function(p, x0, f, analytic = TRUE) {
+  args <- list(par = x0, fn = f$fn, lower = p$lower, upper = p$upper,
+               control = zefmin_control(), name = p$name)
+  if (analytic) args$gr <- f$gr
+  if (!is.null(p$A)) {
+    args$A <- p$A; args$lin.lower <- p$lin.lower; args$lin.upper <- p$lin.upper
+  }
+  if (!is.null(p$con)) {
+    args$con <- f$con
+    if (analytic) args$con.jac <- f$con.jac
+    args$con.lower <- p$con.lower; args$con.upper <- p$con.upper
+  }
+  r <- do.call(Rudirod::zefmin, args)
+  list(par = r$par, code = r$convergence, message = r$message)
+}
+
+solve_nloptr <- function(p, x0, f, opts) {
+  sc <- split_constraints(p, f)
+  if (sc$n_ineq > 0) opts$tol_constraints_ineq <- rep(1e-10, sc$n_ineq)
+  if (sc$n_eq > 0) opts$tol_constraints_eq <- rep(1e-10, sc$n_eq)
+  r <- nloptr::nloptr(
+    x0 = x0, eval_f = f$fn, eval_grad_f = f$gr, lb = p$lower, ub = p$upper,
+    eval_g_ineq = if (sc$n_ineq > 0) sc$g, eval_jac_g_ineq = if (sc$n_ineq > 0) sc$g_jac,
+    eval_g_eq = if (sc$n_eq > 0) sc$h, eval_jac_g_eq = if (sc$n_eq > 0) sc$h_jac,
+    opts = opts)
+  list(par = r$solution, code = r$status, message = r$message)
+}
+
+solve_solnp <- function(p, x0, f) {
+  sc <- split_constraints(p, f)
+  big <- function(v, s) ifelse(is.finite(v), v, s * solnp_big)
+  big_con <- function(v, s) ifelse(is.finite(v), v, s * solnp_big_con)
+  bounded <- any(is.finite(p$lower)) || any(is.finite(p$upper))
+  ine <- sort(c(sc$ilo, sc$iup))
+  args <- list(pars = x0, fun = f$fn, control = peer_opts$solnp)
+  if (bounded) {
+    args$LB <- big(p$lower, -1); args$UB <- big(p$upper, 1)
+  }
+  if (length(sc$ieq) > 0) {
+    args$eqfun <- function(x) sc$vals(x)[sc$ieq]
+    args$eqB <- sc$lo[sc$ieq]
+  }
+  if (length(ine) > 0) {
+    args$ineqfun <- function(x) sc$vals(x)[ine]
+    args$ineqLB <- big_con(sc$lo[ine], -1)
+    args$ineqUB <- big_con(sc$up[ine], 1)
+  }
+  out <- utils::capture.output(r <- suppressWarnings(do.call(Rsolnp::solnp, args)))
+  list(par = unname(r$pars), code = r$convergence,
+       message = if (r$convergence == 0) "converged" else paste("convergence", r$convergence))
+}
+
+## every solver: name, what it needs, and the call
+solver_table <- list(
+  zefmin     = list(pkg = "Rudirod", grad = "analytic",
+                    run = function(p, x0, f) solve_zefmin(p, x0, f, TRUE)),
+  zefmin_num = list(pkg = "Rudirod", grad = "numeric",
+                    run = function(p, x0, f) solve_zefmin(p, x0, f, FALSE)),
+  slsqp      = list(pkg = "nloptr", grad = "analytic",
+                    run = function(p, x0, f) solve_nloptr(p, x0, f, peer_opts$slsqp)),
+  auglag     = list(pkg = "nloptr", grad = "analytic",
+                    run = function(p, x0, f) solve_nloptr(p, x0, f, auglag_opts(p))),
+  solnp      = list(pkg = "Rsolnp", grad = "numeric",
+                    run = function(p, x0, f) solve_solnp(p, x0, f))
+)
+
+## start point projected onto the bounds (nloptr and solnp insist on it)
+start_point <- function(p) pmin(pmax(p$x0, p$lower), p$upper)
+
+## is a result within the judging tolerances?
+judge <- function(p, x, ftol = 1e-6, ctol = 1e-6) {
+  fx <- tryCatch(p$fn(x), error = function(e) NA_real_)
+  viol <- tryCatch(max_violation(p, x), error = function(e) NA_real_)
+  ok <- is.finite(fx) && is.finite(viol) &&
+    abs(fx - p$fstar) <= ftol * max(1, abs(p$fstar)) && viol <= ctol
+  list(f = fx, viol = viol, solved = ok)
+}

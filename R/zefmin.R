@@ -179,7 +179,16 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   }
 
   # ---- the solve; the work space is released however it ends
-  on.exit(.release_work(), add = TRUE)
+  # The solver's state exists once per process: a user function that
+  # started another solve would pull it away from under the running one.
+  if (.solve$running)
+    stop("zefmin() must not be called from a function that a running ",
+         "zefmin() calls", call. = FALSE)
+  .solve$running <- TRUE
+  on.exit({
+    .solve$running <- FALSE
+    .release_work()
+  }, add = TRUE)
   res <- tryCatch(
     .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
           nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
@@ -207,6 +216,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   class(res) <- "zefmin"
   res
 }
+
+# Whether a solve is running.
+.solve <- new.env(parent = emptyenv())
+.solve$running <- FALSE
 
 .no_steps_message <-
   "call_zefmin(): zefmin terminates without any iterations"

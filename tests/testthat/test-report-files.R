@@ -85,3 +85,20 @@ test_that("absent bounds reach the solver as -1e20 / +1e20", {
     })
   }
 })
+
+test_that("a trace level switches on the levels below it", {
+  one_line <- "^ +[0-9]+ fx= .* upsi="
+  history <- "^ +[0-9]+  fx= .* scf="
+  in_temp_dir({
+    zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, name = "plain")
+    pro <- readLines("plainxxx.pro")
+    expect_false(any(grepl(one_line, pro)))
+    expect_false(any(grepl(history, pro)))
+    # te1 alone also gives the one-line trace of te0.
+    zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, name = "levels",
+           control = list(te0 = FALSE, te1 = TRUE))
+    pro <- readLines("levelsxx.pro")
+    expect_true(any(grepl(one_line, pro)))
+    expect_true(any(grepl(history, pro)))
+  })
+})

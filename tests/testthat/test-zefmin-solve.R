@@ -89,3 +89,16 @@ test_that("extra arguments reach every user function", {
                 con.upper = 0.5, centre = c(1, 2))
   expect_equal(res$par, c(0.5, 2), tolerance = 1e-6)
 })
+
+test_that("a solve cannot be started from inside a running one", {
+  inner <- function(info) {
+    zefmin(1, function(x) x^2, function(x) 2 * x)
+    TRUE
+  }
+  expect_error(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, callback = inner),
+               "must not be called from a function that a running zefmin()",
+               fixed = TRUE)
+  # The refused call left the state alone; the next solve works.
+  expect_equal(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)$par, c(1, 1),
+               tolerance = 1e-6)
+})

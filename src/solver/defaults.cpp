@@ -8,13 +8,6 @@
 
 namespace zefmin {
 
-namespace {
-
-const char* const BANNER =
-    "zefmin: SQP method for smooth constrained minimisation, version 21/06/04";
-
-}  // namespace
-
 void set_defaults() {
   SolverState& z = zs;
   const int n = z.n, ng = z.nlin + z.nonlin;

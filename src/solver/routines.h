@@ -7,6 +7,10 @@
 
 namespace zefmin {
 
+// ---- version.cpp: the solver's name and version, the first line of both
+// report files
+extern const char* const BANNER;
+
 // ---- solver/state.cpp: allocation and release
 double* d1_malloc(int count, int zero);
 int* i1_malloc(int count, int zero);

@@ -1,0 +1,9 @@
+// The solver's name and version, as the report files announce them.
+#include "solver/routines.h"
+
+namespace zefmin {
+
+const char* const BANNER =
+    "zefmin: SQP method for smooth constrained minimisation, version 21/06/04";
+
+}  // namespace zefmin

@@ -245,11 +245,13 @@ void start_pass() {
   fq_ = 0.5 * dot(z.gq, z.xq, nq);
   fqmax_ = fq_;
 
-  // every slack bound in the working set, multiplier = its cost
+  // every slack bound in the working set, multiplier = its cost; its column
+  // of R is J'e_l, so that J and R describe the same working set whatever
+  // the scale sigma of the slack block
   z.iq = nr;
   for (int l = 1; l <= nr; l++) {
     z.aiq[l] = l;
-    z.r[l][l] = 1;
+    z.r[l][l] = z.xj[l][l];
     z.uq[l] = z.tauqp;
   }
 }

@@ -193,21 +193,13 @@ bool exhaustive(const DenseQp& p, Kkt& out) {
   return false;
 }
 
-// A random upper-triangular factor scaled to sum of squares n, so that the
-// slack curvature sigma is 1: the slack-bound columns of R start at 1 while
-// those of J start at 1/sqrt(sigma), and the two agree only for sigma = 1.
+// A random upper-triangular factor; its sum of squares, and so the slack
+// curvature sigma of the QP, is not 1 in general.
 Mat random_factor(int n, std::mt19937& gen) {
   std::uniform_real_distribution<double> off(-0.5, 0.5), dia(0.7, 1.5);
   Mat a(n, Vec(n, 0));
-  double fro = 0;
   for (int i = 0; i < n; i++)
-    for (int j = i; j < n; j++) {
-      a[i][j] = i == j ? dia(gen) : off(gen);
-      fro += a[i][j] * a[i][j];
-    }
-  const double f = std::sqrt(n / fro);
-  for (auto& r : a)
-    for (double& x : r) x *= f;
+    for (int j = i; j < n; j++) a[i][j] = i == j ? dia(gen) : off(gen);
   return a;
 }
 
@@ -268,19 +260,17 @@ Side bound_side(int i, int upper, double res) { return {i, 0, upper, 0, res, {}}
 Side general(int k, int upper, int eq, double res, Vec g) { return {0, k, upper, eq, res, g}; }
 
 // J' N = [R; 0] for the working set in aiq, where nrm[id] is the normal of
-// QP inequality id. The slack-bound columns of R are those of J' N times
-// sqrt(sigma): they start at 1 while the slack part of J is 1/sqrt(sigma).
-void expect_factors_match(const Mat& nrm, double sqrt_sigma) {
-  const int nq = zs.nqvar, nr = zs.actlist[0];
+// QP inequality id.
+void expect_factors_match(const Mat& nrm) {
+  const int nq = zs.nqvar;
   for (int l = 1; l <= zs.iq; l++) {
     const int id = zs.aiq[l];
-    const double f = id <= nr ? sqrt_sigma : 1;
     double colmax = 0;
     for (int i = 1; i <= l; i++) colmax = std::fmax(colmax, std::fabs(zs.r[i][l]));
     for (int i = 1; i <= nq; i++) {
       double t = 0;
       for (int j = 1; j <= nq; j++) t += zs.xj[j][i] * nrm[id][j];
-      EXPECT_NEAR(f * t, i <= l ? zs.r[i][l] : 0, 1e-12 * colmax) << "row " << i << " entry " << l;
+      EXPECT_NEAR(t, i <= l ? zs.r[i][l] : 0, 1e-12 * colmax) << "row " << i << " entry " << l;
     }
   }
 }
@@ -414,7 +404,7 @@ TEST(DualQp, DegenerateAdditionIsReportedAndSkipped) {
   nrm[1][1] = nrm[2][2] = 1;
   nrm[3][1] = 1;
   nrm[3][3] = R;
-  expect_factors_match(nrm, al);
+  expect_factors_match(nrm);
 }
 
 // Re-solves with tauqp = 10, 100, ..., 1e8; the next increase would pass
@@ -569,7 +559,7 @@ TEST(DualQp, DegenerateAdditionRestoresFactorsWithTheList) {
   nrm[4][4] = R;
   nrm[6][3] = 1;
   nrm[6][5] = 1;
-  expect_factors_match(nrm, al);
+  expect_factors_match(nrm);
   EXPECT_NEAR(zs.xq[4], ra / R, 1e-12 * ra / R);
   EXPECT_NEAR(zs.xq[5], rc, 1e-12 * rc);
 }

@@ -217,6 +217,11 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
     Rf_error("call_zefmin: control 'nstep' must be a non-negative integer");
   if (2LL * p->nstep * nres_ll + 1 > INT_MAX)
     Rf_error("call_zefmin: control 'nstep' is too large for this problem");
+  // The Hessian estimate knows only the three schemes; finding out after the
+  // solve would lose its result.
+  if (p->hessian && (p->difftype < 1 || p->difftype > 3))
+    Rf_error("call_zefmin: control 'difftype' must be 1, 2 or 3 when "
+             "'hessian' is set");
 
   // 10. The host objects.
   if (!Rf_isEnvironment(Renv)) Rf_error("Renv must be an environment");

@@ -53,6 +53,18 @@ test_that("the Hessian estimate is there only on request, a missing key asks for
                tolerance = 1e-4)
 })
 
+test_that("an unknown difference scheme is refused before a solve that wants the Hessian", {
+  ev <- quadratic_eval(c(1, 2))
+  for (dt in c(0L, 4L)) {
+    expect_error(direct_call(c(0, 0), ev, control = full_control(hessian = TRUE, difftype = dt)),
+                 "'difftype' must be 1, 2 or 3 when 'hessian' is set")
+    # without the Hessian such a value selects the extrapolated scheme
+    ctl <- full_control(analyt = FALSE)
+    ctl$difftype <- dt
+    expect_equal(direct_call(c(0, 0), ev, control = ctl)$par, c(1, 2), tolerance = 1e-6)
+  }
+})
+
 test_that("nr.update holds the factor column by column, divided by fnscale", {
   # On this quadratic the quasi-Newton matrix a'a approaches a multiple
   # (the objective's scaling) of the Hessian (2, 1; 1, 4); the

@@ -86,13 +86,6 @@ void rule_increase(double feastol) {
   }
 }
 
-double largest_weight() {
-  double wm = 0;
-  for (int c = 1; c <= 2 * zs.nres; c++)
-    if (zs.w[c] > wm) wm = zs.w[c];
-  return wm;
-}
-
 }  // namespace
 
 void qp_weights_success(double feastol) {

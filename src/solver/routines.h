@@ -90,6 +90,8 @@ double lagrangian_norm();
 // ---- sqp/weights.cpp
 // Penalty part P(r, omega) of the merit function.
 double penalty_sum(const double* r, const double* omega);
+// The largest penalty weight over all sides (0 without sides).
+double largest_weight();
 void update_weights();
 void rescale_objective(double s);
 // The proposals for rescale_objective: at the start of a regular step (the
@@ -105,7 +107,7 @@ int decrease_distance(int n);
 
 // ---- sqp/full_sqp.cpp
 // Where the main loop goes on after a full SQP step.
-enum FullSqpExit { FS_RETURN, FS_STEP_E, FS_STEP_HEAD, FS_PHASE_HEAD };
+enum FullSqpExit { FS_RETURN, FS_STEP_ALONG_D, FS_STEP_HEAD, FS_PHASE_HEAD };
 FullSqpExit full_sqp_step();
 
 // ---- sqp/main_loop.cpp

@@ -73,7 +73,7 @@ FullSqpExit full_sqp_step() {
       z.compl_ = 1;
     else
       compl_measure();
-    return FS_STEP_E;
+    return FS_STEP_ALONG_D;
   }
 
   // d is negligible and the QP failed

@@ -15,9 +15,9 @@ namespace zefmin {
 
 namespace {
 
-enum Next { GO_PHASE_HEAD, GO_STEP_HEAD, GO_STEP_E, GO_G, GO_H, GO_RETURN };
+enum Next { GO_PHASE_HEAD, GO_STEP_HEAD, GO_STEP_ALONG_D, GO_FULL_STEP_TESTS, GO_ACCEPTED, GO_RETURN };
 
-// The descent along d was negligible in this pass (step E4); the decision
+// The descent along d was negligible in this pass; the decision
 // after a failed repetition keeps its code -1 only then.
 int negligible_descent;
 
@@ -75,7 +75,7 @@ double cond_r(int nr) {
   return dmax / dmin;
 }
 
-// A. Residuals, violations and the start active set at the start point.
+// Residuals, violations and the start active set at the start point.
 // Returns 0 when the run ends here.
 int start() {
   SolverState& z = zs;
@@ -176,7 +176,7 @@ int start() {
   return 1;
 }
 
-// B. Phase head: the infeasibility phase, or the objective at x.
+// Phase head: the infeasibility phase, or the objective at x.
 Next phase_head() {
   SolverState& z = zs;
   if (z.upsi >= z.tau0) {
@@ -208,7 +208,7 @@ Next phase_head() {
   return GO_STEP_HEAD;
 }
 
-// C. Step head: the caller's per-step callback, the step count and the
+// Step head: the caller's per-step callback, the step count and the
 // per-step resets. Returns 0 when the run ends here.
 int step_head() {
   SolverState& z = zs;
@@ -268,21 +268,21 @@ int extend_active_set(double tol) {
 
 Next full_step_exit(FullSqpExit e) {
   switch (e) {
-    case FS_STEP_E: return GO_STEP_E;
+    case FS_STEP_ALONG_D: return GO_STEP_ALONG_D;
     case FS_STEP_HEAD: return GO_STEP_HEAD;
     case FS_PHASE_HEAD: return GO_PHASE_HEAD;
     default: return GO_RETURN;
   }
 }
 
-// D. The regular iteration: active set, decomposition, multipliers, the
+// The regular iteration: active set, decomposition, multipliers, the
 // Kuhn-Tucker tests and the direction.
 Next regular_iteration() {
   SolverState& z = zs;
   const int n = z.n, nres = z.nres;
   const double L = nres * z.delmin;
 
-  // D1: scale the objective gradient towards the constraint gradients
+  // scale the objective gradient towards the constraint gradients
   if (nres > 0 && z.phase >= 0 && !z.retry && z.step_nr >= 2) {
     double sing_prev = z.itinfo[z.step_nr - 1][IT_SING];
     if ((sing_prev == -1 && z.scf0 == 1) || sing_prev == 1) {
@@ -296,7 +296,7 @@ Next regular_iteration() {
   row()[IT_UPSI] = z.upsi;
   trace(1);
 
-  // D2: decomposition of the current active set, transformed gradient
+  // decomposition of the current active set, transformed gradient
   z.rank = 0;
   int nr = z.actlist[0];
   if (nr > 0) decompose_active(1, nr);
@@ -306,7 +306,7 @@ Next regular_iteration() {
   if (z.rank != nr) message(1);
   z.b2n0 = norm_range(z.rank + 1, n, z.gtr);
 
-  // D3 - D7: tolerance, first activity pass and multiplier estimate
+  // tolerance, first activity pass and multiplier estimate
   infsum_measure();
   init_eta();
   update_del();
@@ -318,14 +318,14 @@ Next regular_iteration() {
   second_tolerance();
   compl_measure();
 
-  // D8: Kuhn-Tucker conditions before any correction
+  // Kuhn-Tucker conditions before any correction
   if (z.upsi <= z.delmin && z.b2n != -1 && z.b2n <= (1 + z.gfn) * z.epsx &&
       z.umin >= -z.sw && z.compl_ <= nres * z.sw * z.delmin) {
     z.optite = 0;
     return GO_RETURN;
   }
 
-  // D9, D10: second activity pass with del2
+  // second activity pass with del2
   int appended = extend_active_set(z.del2);
   z.del = z.del2;
   nr = z.actlist[0];
@@ -344,7 +344,7 @@ Next regular_iteration() {
   trace(4);
   if (appended) trace(2);
 
-  // D11, D12
+  // sides to drop next, unchanged active set, condition estimates
   rebuild_dropnext();
   z.same_act = 1;
   for (int c = 1; c <= 2 * nres; c++)
@@ -356,7 +356,7 @@ Next regular_iteration() {
   row()[IT_COND_H] = cond_factor();
   trace(5);
 
-  // D13: small Kuhn-Tucker residual without progress
+  // small Kuhn-Tucker residual without progress
   compl_measure();
   if (z.compl_ <= z.sw * z.delmin * nres && z.upsi <= L && z.upsi0 <= L &&
       std::fabs(z.fx - z.fx0) <= (std::fabs(z.fx) + 1) * z.tolx &&
@@ -365,7 +365,7 @@ Next regular_iteration() {
   else
     z.nktslow = 0;
 
-  // D14: scaling of the tangential part
+  // scaling of the tangential part
   if (z.phase < 0) {
     z.scf0 = 1;
   } else {
@@ -383,7 +383,7 @@ Next regular_iteration() {
   }
   row()[IT_SCF0] = z.scf0;
 
-  // D15 - D17: direction, weights, phase
+  // direction, weights, phase
   regular_direction();
   if (z.phase >= 0) {
     int clow_before = z.clow;
@@ -397,7 +397,8 @@ Next regular_iteration() {
     if (z.phase < 1) z.phase = 1;
   }
 
-  // D18, D19
+  // norms and directional derivative; Kuhn-Tucker conditions with a small
+  // correction
   direction_norms();
   penalty_dirder();
   if (z.dnorm <= (z.xnorm + z.epsx) * z.epsx && z.upsi <= z.delmin &&
@@ -405,10 +406,10 @@ Next regular_iteration() {
     z.optite = 1;
     return GO_RETURN;
   }
-  return GO_STEP_E;
+  return GO_STEP_ALONG_D;
 }
 
-// E. The step along d, then F, the decision after the step size.
+// The step along d, then the decision after the step size.
 Next step_along_d() {
   SolverState& z = zs;
   const int n = z.n;
@@ -463,7 +464,7 @@ Next step_along_d() {
     trace(10);
   }
 
-  // E5: progress of the merit function
+  // progress of the merit function
   double t = (z.fx0 - z.fx) * z.scf + z.psi0 - z.psi;
   if (std::fabs(t) > 1000 * z.eps * (std::fabs(z.fx) * z.scf + z.psi)) {
     z.nflat = 0;
@@ -486,19 +487,19 @@ Next step_along_d() {
   row()[IT_COSPHI] = z.cosphi;
   row()[IT_VIOLIS] = z.violis[0];
 
-  // F: decision after the step size
+  // decision after the step size
   if (z.lsterm == 1 && z.sig == 0) {
     trace(17);
     return GO_RETURN;
   }
   if (z.lsterm == 1 && z.sig <= 1e-4 && row()[IT_COND_R] > 1e4) {
-    if (z.singular) return GO_G;
-    if (z.nres == 0) return GO_H;
+    if (z.singular) return GO_FULL_STEP_TESTS;
+    if (z.nres == 0) return GO_ACCEPTED;
     if (row()[IT_COND_H] > 1e4) restart_metric();
     z.retry = 1;
     return full_step_exit(full_sqp_step());
   }
-  if (z.lsterm >= 0) return z.singular ? GO_G : GO_H;
+  if (z.lsterm >= 0) return z.singular ? GO_FULL_STEP_TESTS : GO_ACCEPTED;
   if (!z.retry) {
     message(7);
     z.retry = 1;
@@ -525,7 +526,7 @@ Next step_along_d() {
   return full_step_exit(full_sqp_step());
 }
 
-// G. Tests after an accepted full SQP step.
+// Tests after an accepted full SQP step.
 Next after_full_step() {
   SolverState& z = zs;
   const double L = z.nres * z.delmin;
@@ -549,10 +550,10 @@ Next after_full_step() {
     z.optite = 3;
     return GO_RETURN;
   }
-  return GO_H;
+  return GO_ACCEPTED;
 }
 
-// H. After an accepted step: gradients at the new point, the next active
+// After an accepted step: gradients at the new point, the next active
 // set and the quasi-Newton update.
 Next after_accepted_step() {
   SolverState& z = zs;
@@ -660,13 +661,13 @@ void sqp_main() {
       case GO_STEP_HEAD:
         nx = step_head() ? regular_iteration() : GO_RETURN;
         break;
-      case GO_STEP_E:
+      case GO_STEP_ALONG_D:
         nx = step_along_d();
         break;
-      case GO_G:
+      case GO_FULL_STEP_TESTS:
         nx = after_full_step();
         break;
-      case GO_H:
+      case GO_ACCEPTED:
         nx = after_accepted_step();
         break;
       case GO_RETURN:

@@ -7,16 +7,12 @@
 
 namespace zefmin {
 
-namespace {
-
 double largest_weight() {
   double wm = 0;
   for (int c = 1; c <= 2 * zs.nres; c++)
     if (zs.w[c] > wm) wm = zs.w[c];
   return wm;
 }
-
-}  // namespace
 
 double penalty_sum(const double* r, const double* omega) {
   double s = 0;

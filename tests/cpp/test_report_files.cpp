@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host_double.h"
+#include "test_problems.h"
 
 using testhost::problem;
 using zefmin::zs;
@@ -44,28 +45,6 @@ std::string masked(const std::string& text) {
   return out.str();
 }
 
-// min 9 - 8x1 - 6x2 - 4x3 + 2x1^2 + 2x2^2 + x3^2 + 2x1x2 + 2x1x3
-// s.t. x1 + x2 + 2x3 <= 3, x >= 0
-testhost::Problem small_qp() {
-  testhost::Problem p;
-  p.n = 3;
-  p.nlin = 1;
-  p.par = {0.5, 0.5, 0.5};
-  p.lower = {0, 0, 0, -HUGE_VAL};
-  p.upper = {HUGE_VAL, HUGE_VAL, HUGE_VAL, 3};
-  p.lincoef = {1, 1, 2};
-  p.f = [](const double* x, int*) {
-    return 9 - 8 * x[1] - 6 * x[2] - 4 * x[3] + 2 * x[1] * x[1] +
-           2 * x[2] * x[2] + x[3] * x[3] + 2 * x[1] * x[2] + 2 * x[1] * x[3];
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = -8 + 4 * x[1] + 2 * x[2] + 2 * x[3];
-    g[2] = -6 + 4 * x[2] + 2 * x[1];
-    g[3] = -4 + 2 * x[3] + 2 * x[1];
-  };
-  return p;
-}
-
 class ReportFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +68,7 @@ class ReportFiles : public ::testing::Test {
 }  // namespace
 
 TEST_F(ReportFiles, NamedRunMatchesTheStoredLayout) {
-  problem = small_qp();
+  problem = hs35();
   problem.nofiles = 0;
   problem.silent = 0;
   problem.name = "golden qp";

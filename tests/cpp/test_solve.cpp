@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_double.h"
+#include "test_problems.h"
 
 using testhost::problem;
 using zefmin::zs;
@@ -71,27 +72,6 @@ testhost::Problem hs48() {
     g[3] = -2 * (x[2] - x[3]);
     g[4] = 2 * (x[4] - x[5]);
     g[5] = -2 * (x[4] - x[5]);
-  };
-  return p;
-}
-
-// quadratic with one linear inequality and bounds
-testhost::Problem hs35() {
-  testhost::Problem p;
-  p.n = 3;
-  p.nlin = 1;
-  p.par = {0.5, 0.5, 0.5};
-  p.lower = {0, 0, 0, -INF};
-  p.upper = {INF, INF, INF, 3};
-  p.lincoef = {1, 1, 2};
-  p.f = [](const double* x, int*) {
-    return 9 - 8 * x[1] - 6 * x[2] - 4 * x[3] + 2 * x[1] * x[1] +
-           2 * x[2] * x[2] + x[3] * x[3] + 2 * x[1] * x[2] + 2 * x[1] * x[3];
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = -8 + 4 * x[1] + 2 * x[2] + 2 * x[3];
-    g[2] = -6 + 4 * x[2] + 2 * x[1];
-    g[3] = -4 + 2 * x[3] + 2 * x[1];
   };
   return p;
 }

@@ -37,19 +37,23 @@ int* l1_malloc(int count, int zero) {
   return p;
 }
 
-// A matrix of rows x cols doubles: the row-pointer array, then each row,
-// all zero-filled. Rows allocated before a failure stay allocated (they are
-// lost with the host error, as the arrays of a failed alloc_work are).
+// A matrix of rows x cols doubles, zero-filled: an array of row pointers
+// into one block that holds the rows one after the other. One block instead
+// of one per row keeps the allocation cheap for tall matrices such as the
+// history table, whose row count is the iteration limit.
 double** d2_malloc(int rows, int cols) {
   if (rows < 1) rows = 1;
   if (cols < 1) cols = 1;
   double** p = static_cast<double**>(std::malloc(sizeof(double*) * rows));
   if (p == nullptr) internal_error("ERROR: d2_malloc: memory error: malloc failed");
-  for (int i = 0; i < rows; i++) p[i] = nullptr;
-  for (int i = 0; i < rows; i++) {
-    p[i] = static_cast<double*>(std::calloc(cols, sizeof(double)));
-    if (p[i] == nullptr) internal_error("ERROR: d2_malloc: memory error: malloc failed");
+  double* block = static_cast<double*>(
+      std::calloc(static_cast<size_t>(rows) * static_cast<size_t>(cols),
+                  sizeof(double)));
+  if (block == nullptr) {
+    std::free(p);
+    internal_error("ERROR: d2_malloc: memory error: malloc failed");
   }
+  for (int i = 0; i < rows; i++) p[i] = block + static_cast<size_t>(i) * cols;
   return p;
 }
 
@@ -68,13 +72,12 @@ void l1_free(int* p) {
   std::free(p);
 }
 
+// Releases the block of the rows, then the row-pointer array.
 void d2_free(double** p, int rows) {
-  if (p == nullptr) internal_error("ERROR: d2_free: memory error: pointer is null");
-  if (rows < 1) rows = 1;
-  for (int i = 0; i < rows; i++) {
-    if (p[i] == nullptr) internal_error("ERROR: d2_free: memory error: pointer is null");
-    std::free(p[i]);
-  }
+  (void)rows;
+  if (p == nullptr || p[0] == nullptr)
+    internal_error("ERROR: d2_free: memory error: pointer is null");
+  std::free(p[0]);
   std::free(p);
 }
 

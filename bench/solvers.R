@@ -41,7 +41,7 @@ solnp_big_con <- 1e4
 
 ## control list for zefmin; BENCH_ZEFMIN_CONTROL may hold extra entries as
 ## an R expression, e.g. "list(iterma = 2000)"
-zefmin_control <- function() {
+bench_zefmin_control <- function() {
   ctl <- list(silent = TRUE)
   extra <- Sys.getenv("BENCH_ZEFMIN_CONTROL", "")
   if (nzchar(extra)) ctl <- utils::modifyList(ctl, eval(parse(text = extra)))
@@ -99,8 +99,9 @@ auglag_opts <- function(p) {
 }
 
 solve_zefmin <- function(p, x0, f, analytic = TRUE) {
+  ## no `name`: without it zefmin writes no report files
   args <- list(par = x0, fn = f$fn, lower = p$lower, upper = p$upper,
-               control = zefmin_control(), name = p$name)
+               control = bench_zefmin_control())
   if (analytic) args$gr <- f$gr
   if (!is.null(p$A)) {
     args$A <- p$A; args$lin.lower <- p$lin.lower; args$lin.upper <- p$lin.upper

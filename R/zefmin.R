@@ -158,20 +158,31 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     last_j
   }
   # v = (mode, function number, point): mode 0 a value, mode 1 a gradient;
-  # function 0 the objective, k the nonlinear constraint k. A value that is
-  # not finite goes back as a failed evaluation (error indicator 1).
+  # function 0 the objective, k the nonlinear constraint k, and -1 all
+  # nonlinear constraints at once (values followed by their error
+  # indicators, or the whole Jacobian), which the attribute "zefmin.batch"
+  # offers to the solver. A value that is not finite goes back as a failed
+  # evaluation (error indicator 1).
+  ix <- seq.int(3L, length.out = n)
   evalfun <- function(v) {
-    x <- v[-(1:2)]
+    x <- v[ix]
     k <- v[2L]
     if (v[1L] == 0) {
+      if (k < 0) {
+        cv <- con_values(x)
+        return(c(cv, as.double(!is.finite(cv))))
+      }
       val <- if (k == 0) objective(x) else con_values(x)[k]
       if (is.finite(val)) val else c(val, 1)
     } else if (k == 0) {
       gr(at(x), ...)
+    } else if (k < 0) {
+      con_jacobian(x)
     } else {
       con_jacobian(x)[k, ]
     }
   }
+  attr(evalfun, "zefmin.batch") <- TRUE
   accfun <- if (is.null(callback)) {
     function(info) TRUE
   } else {

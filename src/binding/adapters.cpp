@@ -7,6 +7,12 @@
 // mode 0 asks for a value (element 2 of the answer, if any, is an error
 // indicator: > 0 marks the point as failed), mode 1 for a gradient of
 // length n. Function number 0 is the objective, k the nonlinear constraint k.
+//
+// An evaluation function that carries the attribute "zefmin.batch" = TRUE
+// also answers for all nonlinear constraints at once, as function number -1:
+// in value mode the m values followed by their m error indicators, in
+// gradient mode the m x n Jacobian in column order. The wrapper zefmin()
+// builds such a function, which saves m - 1 calls into R per point.
 #include <climits>
 #include <cstring>
 
@@ -40,6 +46,7 @@ SEXP call_evalfun(SEXP v) {
 SEXP value_answer(SEXP res, int which, int* nprot) {
   if (Rf_length(res) < 1) {
     if (which == 0) Rf_error("fn: the evaluation function returned no value");
+    if (which < 0) Rf_error("con: the evaluation function returned no values");
     Rf_error("constraint #%d: the evaluation function returned no value",
              which);
   }
@@ -49,6 +56,7 @@ SEXP value_answer(SEXP res, int which, int* nprot) {
   }
   if (TYPEOF(res) != REALSXP) {
     if (which == 0) Rf_error("fn: the evaluation function must return a number");
+    if (which < 0) Rf_error("con: the evaluation function must return numbers");
     Rf_error("constraint #%d: the evaluation function must return a number",
              which);
   }
@@ -170,23 +178,68 @@ void egradf(const double* x, double* g) {
   UNPROTECT(3);
 }
 
+namespace {
+
+// All m constraint values at x in one call: values into con, error flags
+// into err, for the constraints of clist (all of them when clist is null).
+void econ_batch(const int* clist, const double* x, double* con, int* err) {
+  const int m = probrec->nonlin;
+  int nprot = 0;
+  SEXP v = PROTECT(eval_arg(0, -1, x));
+  nprot++;
+  SEXP res = PROTECT(call_evalfun(v));
+  nprot++;
+  res = value_answer(res, -1, &nprot);
+  if (Rf_xlength(res) != 2 * static_cast<R_xlen_t>(m))
+    Rf_error("con: the evaluation function must return %d values and %d "
+             "error indicators", m, m);
+  const double* r = REAL(res);
+  const int count = clist == nullptr ? m : clist[0];
+  for (int j = 1; j <= count; j++) {
+    const int k = clist == nullptr ? j : clist[j];
+    con[k] = r[k - 1];
+    err[k] = r[m + k - 1] > 0;
+  }
+  UNPROTECT(nprot);
+}
+
+}  // namespace
+
 void econ(int type, const int* clist, const double* x, double* con,
           int* err) {
-  if (type == 1) {
+  if (type != 1 && type != 2)
+    Rf_error("Rudirod internal error: unknown 'type' given in econ()");
+  if (probrec->batch) {
+    econ_batch(type == 1 ? nullptr : clist, x, con, err);
+  } else if (type == 1) {
     for (int k = 1; k <= probrec->nonlin; k++)
       evaluate_value(k, x, &con[k], &err[k]);
-  } else if (type == 2) {
+  } else {
     for (int j = 1; j <= clist[0]; j++) {
       const int k = clist[j];
       evaluate_value(k, x, &con[k], &err[k]);
     }
-  } else {
-    Rf_error("Rudirod internal error: unknown 'type' given in econ()");
   }
 }
 
 void econgrad(const int* clist, int shift, const double* x, double** grad) {
   const int n = probrec->n;
+  if (probrec->batch) {
+    const int m = probrec->nonlin;
+    SEXP v = PROTECT(eval_arg(1, -1, x));
+    SEXP ans = PROTECT(call_evalfun(v));
+    SEXP res = PROTECT(Rf_coerceVector(ans, REALSXP));
+    if (Rf_xlength(res) != static_cast<R_xlen_t>(m) * n)
+      Rf_error("con.jac: the Jacobian must have %d x %d elements", m, n);
+    const double* r = REAL(res);
+    for (int j = 1; j <= clist[0]; j++) {
+      const int k = clist[j];
+      for (int i = 1; i <= n; i++)
+        grad[i][shift + k] = r[(k - 1) + static_cast<R_xlen_t>(i - 1) * m];
+    }
+    UNPROTECT(3);
+    return;
+  }
   for (int j = 1; j <= clist[0]; j++) {
     const int k = clist[j];
     SEXP v = PROTECT(eval_arg(1, k, x));

@@ -232,6 +232,9 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   // 11. The solve; the final report stores the result list in p->result
   // and in p->keep, which stays protected until the copy below.
   p->evalfun = evalfun;
+  p->batch = p->nonlin > 0 && TYPEOF(evalfun) == CLOSXP &&
+             Rf_asLogical(Rf_getAttrib(evalfun, Rf_install("zefmin.batch"))) ==
+                 TRUE;
   p->Renv = Renv;
   p->accfun = accfun;
   p->keep = PROTECT(Rf_allocVector(VECSXP, 1));

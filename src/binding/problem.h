@@ -44,6 +44,7 @@ struct ProblemRecord {
   int silent;
   int nofiles;
   int intakt;
+  int batch;     // evalfun answers for all nonlinear constraints at once
   SEXP Renv;     // where R closures are evaluated
   SEXP evalfun;  // objective, constraints and their gradients
   SEXP accfun;   // per-step callback

@@ -119,3 +119,47 @@ test_that("fnscale divides the objective: -1 maximises, the list keeps f's scale
   expect_error(direct_call(c(3, -2), ev4, control = full_control(fnscale = 0)),
                "fnscale must not be zero.", fixed = TRUE)
 })
+
+test_that("an evaluation function marked for batches answers for all constraints at once", {
+  # min (x1 - 2)^2 + (x2 - 1)^2 with x1^2 + x2^2 <= 2 and x1 * x2 >= 0.5
+  cons <- function(x) c(x[1]^2 + x[2]^2, x[1] * x[2])
+  jac <- function(x) rbind(2 * x, c(x[2], x[1]))
+  calls <- integer(0)
+  one_by_one <- function(v) {
+    x <- v[-(1:2)]
+    k <- v[2]
+    calls <<- c(calls, k)
+    if (v[1] == 0) {
+      if (k == 0) sum((x - c(2, 1))^2) else cons(x)[k]
+    } else {
+      if (k == 0) 2 * (x - c(2, 1)) else jac(x)[k, ]
+    }
+  }
+  batched <- function(v) {
+    if (v[2] < 0) {
+      x <- v[-(1:2)]
+      calls <<- c(calls, v[2])
+      return(if (v[1] == 0) c(cons(x), 0, 0) else jac(x))
+    }
+    one_by_one(v)
+  }
+  attr(batched, "zefmin.batch") <- TRUE
+  lo <- c(-Inf, -Inf, -Inf, 0.5)
+  up <- c(Inf, Inf, 2, Inf)
+  calls <- integer(0)
+  a <- direct_call(c(1, 1), one_by_one, lower = lo, upper = up, nonlin = 2L)
+  expect_false(any(calls < 0))
+  calls <- integer(0)
+  b <- direct_call(c(1, 1), batched, lower = lo, upper = up, nonlin = 2L)
+  expect_true(any(calls < 0))
+  expect_false(any(calls > 0))   # no constraint asked for alone
+  expect_identical(a$par, b$par)
+  expect_identical(a$u, b$u)
+  expect_equal(sum(a$par^2), 2, tolerance = 1e-8)
+
+  # the batch answers must have their full lengths
+  short <- function(v) if (v[2] < 0) cons(v[-(1:2)]) else one_by_one(v)
+  attr(short, "zefmin.batch") <- TRUE
+  expect_error(direct_call(c(1, 1), short, lower = lo, upper = up, nonlin = 2L),
+               "must return 2 values and 2 error indicators")
+})

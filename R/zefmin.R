@@ -129,7 +129,16 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   last_c <- if (m > 0L) as.double(c0)
   last_jx <- if (!is.null(con.jac)) x0
   last_j <- if (!is.null(con.jac)) matrix(as.double(J0), nrow = m, ncol = n)
+  # The start point's objective value and gradient, taken for the checks
+  # above, serve the solver's first requests as well.
+  last_gx <- if (!is.null(gr)) x0
+  last_g <- if (!is.null(gr)) g0
+  gradient <- function(x) {
+    if (identical(x, last_gx)) return(last_g)
+    gr(at(x), ...)
+  }
   objective <- function(x) {
+    if (identical(x, last_fx)) return(last_f)
     f <- fn(at(x), ...)
     if (!is.numeric(f) || length(f) != 1L)
       stop("'fn' must return a single number", call. = FALSE)
@@ -175,7 +184,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       val <- if (k == 0) objective(x) else con_values(x)[k]
       if (is.finite(val)) val else c(val, 1)
     } else if (k == 0) {
-      gr(at(x), ...)
+      gradient(x)
     } else if (k < 0) {
       con_jacobian(x)
     } else {

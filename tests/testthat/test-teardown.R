@@ -28,7 +28,7 @@ test_that("zefmin() releases after an error in a user function, keeping its erro
   calls <- 0
   fn <- function(x) {
     calls <<- calls + 1
-    if (calls > 3) stop("objective broke down")
+    if (calls > 2) stop("objective broke down")
     sum((x - 1)^2)
   }
   expect_error(zefmin(c(5, 5), fn, function(x) 2 * (x - 1)),

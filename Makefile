@@ -1,5 +1,15 @@
-# Benchmark of zefmin against nloptr and Rsolnp; BENCH_ARGS=--quick for a short run
+# Conveniences over the scripts in tools/ and bench/.
+#   make setup   install what is missing, build and install, run the demo
+#   make test    every test (C++ unit tests, R tests, R CMD check)
+#   make bench   benchmark of zefmin against nloptr and Rsolnp;
+#                BENCH_ARGS=--quick for a short run
+setup:
+	bash tools/setup.sh
+
+test:
+	bash tools/test.sh
+
 bench:
 	Rscript bench/run.R $(BENCH_ARGS)
 
-.PHONY: bench
+.PHONY: setup test bench

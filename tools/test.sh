@@ -81,5 +81,19 @@ else
   failed=$((failed + 1)); status=1
 fi
 
+echo "== benchmark problem set (gradients, solutions, feasibility)"
+if Rscript "$root/bench/check_problems.R" --no-peers >"$work/problems.log" 2>&1; then :; fi
+tail -n 3 "$work/problems.log"
+line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/problems.log" | tail -n 1)
+if [ -n "$line" ]; then
+  p=${line%% passed*}
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) failed/\1/')
+  passed=$((passed + p))
+  failed=$((failed + f))
+  [ "$f" -eq 0 ] || status=1
+else
+  failed=$((failed + 1)); status=1
+fi
+
 echo "$passed passed, $failed failed"
 exit $status

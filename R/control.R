@@ -18,7 +18,7 @@
   delmin = NA_real_,
   taubnd = 1,
   nreset.multiplier = 1L,
-  difftype = 3L,
+  difftype = 2L,
   epsdif = 1e-8,
   epsfcn = 1e-16,
   hessian = FALSE,

@@ -41,8 +41,9 @@ zefmin_control(...)
       differentiation (1); must be positive.}
     \item{\code{nreset.multiplier}}{the restart and slow-progress tests use
       \eqn{n} times this many steps (1).}
-    \item{\code{difftype}}{numerical differentiation: 1 forward, 2 central,
-      3 extrapolated differences (3).}
+    \item{\code{difftype}}{numerical differentiation: 1 forward (n + 1
+      evaluations per gradient), 2 central (2n), 3 extrapolated central
+      differences (6n, the most accurate) (2).}
     \item{\code{epsdif}}{precision assumed for numerically differentiated
       functions (1e-8).}
     \item{\code{epsfcn}}{relative accuracy of the function values, which

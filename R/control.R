@@ -47,7 +47,8 @@ zefmin_control <- function(...) {
 # The defaults overridden by `control`, every value checked and converted to
 # the type the solver reads.
 .merge_control <- function(control) {
-  if (is.null(control)) control <- list()
+  if (is.null(control) || (is.list(control) && length(control) == 0L))
+    return(.control_defaults)
   if (!is.list(control))
     stop("'control' must be a list", call. = FALSE)
   keys <- names(control)

@@ -225,16 +225,22 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       stop(e)
     })
 
-  codes <- -10:8
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
-  res$convergence <- codes[match(res$message,
-                                 .Call(optite_message, as.double(codes)))]
+  res$convergence <- .termination_code(res$message)
   if (!is.null(par_names)) {
     names(res$par) <- par_names
     names(res$gradf) <- par_names
   }
   class(res) <- "zefmin"
   res
+}
+
+# The termination code of a termination text (NA for a text without one),
+# from the solver's own table, read once.
+.termination_code <- function(message) {
+  if (is.null(.solve$texts))
+    .solve$texts <- .Call(optite_message, as.double(-10:8))
+  (-10:8)[match(message, .solve$texts)]
 }
 
 # Whether a solve is running.

@@ -11,7 +11,7 @@
   report = FALSE,
   rep.freq = 1L,
   analyt = NA,
-  tau0 = 1,
+  tau0 = 100,
   tau = NA_real_,
   del0 = 1,
   epsx = NA_real_,

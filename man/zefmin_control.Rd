@@ -28,7 +28,9 @@ zefmin_control(...)
       for finite differences; \code{NA} (default) decides by the gradients
       given.}
     \item{\code{tau0}}{bound on the constraint violation that separates the
-      phase of reaching feasibility (1).}
+      phase of reaching feasibility: a start point whose summed violation is
+      at least this works on feasibility alone, and no trial step may exceed
+      it afterwards (100).}
     \item{\code{tau}}{additive margin of the penalty weights; \code{NA}
       (default) for the solver's value 0.1.}
     \item{\code{del0}}{initial activity tolerance (1); reduced to a quarter

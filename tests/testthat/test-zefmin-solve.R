@@ -87,7 +87,8 @@ test_that("extra arguments reach every user function", {
                 function(x, centre) 2 * (x - centre),
                 con = function(x, centre) x[1], con.jac = function(x, centre) c(1, 0),
                 con.upper = 0.5, centre = c(1, 2))
-  expect_equal(res$par, c(0.5, 2), tolerance = 1e-6)
+  # the default Kuhn-Tucker tolerance epsx is 1e-5
+  expect_equal(res$par, c(0.5, 2), tolerance = 1e-5)
 })
 
 test_that("a solve cannot be started from inside a running one", {

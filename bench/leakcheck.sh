@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 command -v valgrind >/dev/null || bash "$root/tools/deps.sh" valgrind
 log=$(mktemp)
 R --vanilla -d "valgrind --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=3" \
-  -f "$root/tools/leakcheck.R" >"$log" 2>&1 || { tail -n 60 "$log"; echo "leak check failed"; exit 1; }
+  -f "$root/bench/leakcheck.R" >"$log" 2>&1 || { tail -n 60 "$log"; echo "leak check failed"; exit 1; }
 grep -E "definitely lost|ERROR SUMMARY" "$log"
 grep -q "definitely lost: 0 bytes" "$log" || ! grep -q "definitely lost" "$log"
 echo "leak check passed"

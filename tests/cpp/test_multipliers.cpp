@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_double.h"
+#include "report_capture.h"
 
 using zefmin::zs;
 
@@ -148,15 +149,6 @@ void activate(std::initializer_list<int> sides) {
 
 Vec gradf_vec(double f) {
   return {f * zs.gradf[1], f * zs.gradf[2], f * zs.gradf[3]};
-}
-
-std::string mes_text() {
-  std::fflush(zs.mesfile);
-  std::rewind(zs.mesfile);
-  std::string s;
-  int ch;
-  while ((ch = std::fgetc(zs.mesfile)) != EOF) s += static_cast<char>(ch);
-  return s;
 }
 
 }  // namespace
@@ -372,7 +364,7 @@ TEST(SecondOrderCorrection, ErrorAndLengthSuppress) {
   zs.dnorm = 0.1;
   zefmin::second_order_correction();
   for (int i = 1; i <= 3; i++) EXPECT_EQ(zs.dd[i], 0);
-  EXPECT_NE(mes_text().find("second order correction suppressed! \n"),
+  EXPECT_NE(testhost::take_mes().find("second order correction suppressed! \n"),
             std::string::npos);
   EXPECT_EQ(zs.nceval[2], 2);
   // the same length passes with a longer d
@@ -385,7 +377,7 @@ TEST(SecondOrderCorrection, ErrorAndLengthSuppress) {
   // message suppressed when silent
   zs.silent = 1;
   zs.dnorm = 0.1;
-  const size_t before = mes_text().size();
+  testhost::take_mes();  // what came before
   zefmin::second_order_correction();
-  EXPECT_EQ(mes_text().size(), before);
+  EXPECT_EQ(testhost::take_mes(), "");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_double.h"
+#include "report_capture.h"
 
 using zefmin::zs;
 
@@ -18,15 +19,6 @@ void fixture() {
   for (int c = 1; c <= 6; c++) zs.res[c] = zs.resst[c] = 1;
   zs.step_nr = 10;
   zs.fx = zs.fxst = 1;
-}
-
-std::string mes_text() {
-  std::fflush(zs.mesfile);
-  std::rewind(zs.mesfile);
-  std::string s;
-  int ch;
-  while ((ch = std::fgetc(zs.mesfile)) != EOF) s += static_cast<char>(ch);
-  return s;
 }
 
 }  // namespace
@@ -205,14 +197,14 @@ TEST(Rescale, Message) {
   zs.nofiles = 0;
   zs.fxst = 2;
   zefmin::rescale_objective(20);
-  EXPECT_NE(mes_text().find("rescaling of objective function scf= 2.000000000000000e+01\n"),
+  EXPECT_NE(testhost::take_mes().find("rescaling of objective function scf= 2.000000000000000e+01\n"),
             std::string::npos);
   zs.silent = 1;
   zs.step_nr = 20;
-  const size_t before = mes_text().size();
+  testhost::take_mes();  // what came before
   zefmin::rescale_objective(400);
   EXPECT_EQ(zs.scf, 400);
-  EXPECT_EQ(mes_text().size(), before);
+  EXPECT_EQ(testhost::take_mes(), "");
 }
 
 TEST(Rescale, Proposals) {

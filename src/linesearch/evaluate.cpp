@@ -46,9 +46,8 @@ void constraints(const int* list, double* con) {
   for (int j = 1; j <= list[0]; j++) {
     int k = list[j];
     if (zs.dnerr[k]) {
-      host_eprintf("zefmin: error in evaluating \n");
-      host_eprintf("nonlinear user function %i \n", k);
-      internal_error("during numerical differentiation \n");
+      internal_error("zefmin: error in evaluating nonlinear user function "
+                     "%i during numerical differentiation", k);
     }
   }
 }

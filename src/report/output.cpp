@@ -2,6 +2,7 @@
 // the host console, each with its own gate.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "../solver/host.h"
 #include "../solver/routines.h"
@@ -76,9 +77,27 @@ void host_eprintf(const char* fmt, ...) {
   va_end(ap);
 }
 
-void internal_error(const char* text) {
-  host_eprintf("%s", text);
-  host_fatal("Rudirod Internal Error");
+void internal_error(const char* fmt, ...) {
+  static const char head[] = "Rudirod Internal Error: ";
+  // Fixed buffer: the host error unwinds by longjmp.
+  char reason[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(reason, sizeof reason, fmt, ap);
+  va_end(ap);
+  char msg[sizeof head + sizeof reason];
+  std::memcpy(msg, head, sizeof head - 1);
+  size_t len = sizeof head - 1;
+  int blank = 1;  // drops leading blanks and runs of blanks
+  for (const char* c = reason; *c != '\0'; c++) {
+    const int space = *c == ' ' || *c == '\n' || *c == '\t' || *c == '\r';
+    if (space && blank) continue;
+    msg[len++] = space ? ' ' : *c;
+    blank = space;
+  }
+  while (len > sizeof head - 1 && msg[len - 1] == ' ') len--;
+  msg[len] = '\0';
+  host_fatal(msg);
 }
 
 }  // namespace zefmin

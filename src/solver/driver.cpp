@@ -108,8 +108,7 @@ void run_solver() {
   const int n = z.n;
   for (int i = 1; i <= n; i++) {
     if (z.xsc[i] == 0.0) {
-      host_eprintf("scaling variable %i is zero\n", i);
-      host_fatal("Rudirod Internal Error");
+      internal_error("scaling variable %i is zero", i);
     }
   }
 
@@ -158,13 +157,11 @@ void run_solver() {
   setup();
 
   if (z.taubnd <= 0.0) {
-    host_eprintf("taubnd le zero is not allowed ");
-    host_fatal("Rudirod Internal Error");
+    internal_error("taubnd le zero is not allowed");
   }
   for (int i = 1; i <= n; i++) {
     if (!(z.xsc0[i] == z.xsc[i])) {
-      host_eprintf("setup has changed xsc, not allowed");
-      host_fatal("Rudirod Internal Error");
+      internal_error("setup has changed xsc, not allowed");
     }
   }
 

@@ -22,9 +22,12 @@ void host_evprintf(const char* fmt, va_list ap);
 void host_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void host_eprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// The solver's own fatal condition: `text` to the error stream, then the
-// host error "Rudirod Internal Error".
-[[noreturn]] void internal_error(const char* text);
+// The solver's own fatal condition: raises the host error
+// "Rudirod Internal Error: <reason>", the reason formatted from `fmt` on one
+// line (line breaks become blanks, surrounding blanks are dropped). Callers
+// match on the fixed start; the reason says what went wrong.
+[[noreturn]] void internal_error(const char* fmt, ...)
+    __attribute__((format(printf, 1, 2)));
 
 }  // namespace zefmin
 

@@ -16,7 +16,7 @@ SolverState zs;
 double* d1_malloc(int count, int zero) {
   if (count < 1) count = 1;
   double* p = static_cast<double*>(std::malloc(sizeof(double) * count));
-  if (p == nullptr) internal_error("ERROR: d1_malloc: memory error: malloc failed");
+  if (p == nullptr) internal_error("d1_malloc: memory error: malloc failed");
   if (zero) std::memset(p, 0, sizeof(double) * count);
   return p;
 }
@@ -24,7 +24,7 @@ double* d1_malloc(int count, int zero) {
 int* i1_malloc(int count, int zero) {
   if (count < 1) count = 1;
   int* p = static_cast<int*>(std::malloc(sizeof(int) * count));
-  if (p == nullptr) internal_error("ERROR: i1_malloc: memory error: malloc failed");
+  if (p == nullptr) internal_error("i1_malloc: memory error: malloc failed");
   if (zero) std::memset(p, 0, sizeof(int) * count);
   return p;
 }
@@ -32,7 +32,7 @@ int* i1_malloc(int count, int zero) {
 int* l1_malloc(int count, int zero) {
   if (count < 1) count = 1;
   int* p = static_cast<int*>(std::malloc(sizeof(int) * count));
-  if (p == nullptr) internal_error("ERROR: l1_malloc: memory error: malloc failed");
+  if (p == nullptr) internal_error("l1_malloc: memory error: malloc failed");
   if (zero) std::memset(p, 0, sizeof(int) * count);
   return p;
 }
@@ -45,30 +45,30 @@ double** d2_malloc(int rows, int cols) {
   if (rows < 1) rows = 1;
   if (cols < 1) cols = 1;
   double** p = static_cast<double**>(std::malloc(sizeof(double*) * rows));
-  if (p == nullptr) internal_error("ERROR: d2_malloc: memory error: malloc failed");
+  if (p == nullptr) internal_error("d2_malloc: memory error: malloc failed");
   double* block = static_cast<double*>(
       std::calloc(static_cast<size_t>(rows) * static_cast<size_t>(cols),
                   sizeof(double)));
   if (block == nullptr) {
     std::free(p);
-    internal_error("ERROR: d2_malloc: memory error: malloc failed");
+    internal_error("d2_malloc: memory error: malloc failed");
   }
   for (int i = 0; i < rows; i++) p[i] = block + static_cast<size_t>(i) * cols;
   return p;
 }
 
 void d1_free(double* p) {
-  if (p == nullptr) internal_error("ERROR: d1_free: memory error: pointer is null");
+  if (p == nullptr) internal_error("d1_free: memory error: pointer is null");
   std::free(p);
 }
 
 void i1_free(int* p) {
-  if (p == nullptr) internal_error("ERROR: i1_free: memory error: pointer is null");
+  if (p == nullptr) internal_error("i1_free: memory error: pointer is null");
   std::free(p);
 }
 
 void l1_free(int* p) {
-  if (p == nullptr) internal_error("ERROR: l1_free: memory error: pointer is null");
+  if (p == nullptr) internal_error("l1_free: memory error: pointer is null");
   std::free(p);
 }
 
@@ -76,7 +76,7 @@ void l1_free(int* p) {
 void d2_free(double** p, int rows) {
   (void)rows;
   if (p == nullptr || p[0] == nullptr)
-    internal_error("ERROR: d2_free: memory error: pointer is null");
+    internal_error("d2_free: memory error: pointer is null");
   std::free(p[0]);
   std::free(p);
 }

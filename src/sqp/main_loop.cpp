@@ -163,9 +163,8 @@ int start() {
     double vl = rl < 0 ? -rl : 0, vu = ru < 0 ? -ru : 0;
     int lo = rl <= z.delmin, hi = ru <= z.delmin;
     if (lo && hi) {
-      host_eprintf(" zefmin: lower and upper bound are binding ");
-      host_eprintf(" decrease delmin !\n ");
-      host_fatal("Rudirod Internal Error");
+      internal_error("zefmin: lower and upper bound are binding, "
+                     "decrease delmin !");
     }
     if (lo) activate_side(2 * i - 1);
     if (hi) activate_side(2 * i);

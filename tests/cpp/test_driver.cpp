@@ -282,8 +282,8 @@ TEST_F(Driver, FatalChecks) {
       run(p);
       ADD_FAILURE() << "expected the host error for taubnd " << tb;
     } catch (const testhost::HostFatal& e) {
-      EXPECT_EQ(e.msg, "Rudirod Internal Error");
-      EXPECT_EQ(testhost::errstream, "taubnd le zero is not allowed ");
+      EXPECT_EQ(e.msg,
+                "Rudirod Internal Error: taubnd le zero is not allowed");
     }
     EXPECT_EQ(zs.step_nr, 0);
   }

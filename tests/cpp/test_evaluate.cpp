@@ -262,11 +262,9 @@ TEST(Evaluate, ConstraintErrorDuringDifferencesIsFatal) {
       zefmin::evgradc(list, 0, x, zs.cgrad);
       FAIL() << "expected the host error, difftype " << c.difftype;
     } catch (const testhost::HostFatal& e) {
-      EXPECT_EQ(e.msg, "Rudirod Internal Error");
-      EXPECT_EQ(testhost::errstream,
-                "zefmin: error in evaluating \n"
-                "nonlinear user function 4 \n"
-                "during numerical differentiation \n");
+      EXPECT_EQ(e.msg,
+                "Rudirod Internal Error: zefmin: error in evaluating "
+                "nonlinear user function 4 during numerical differentiation");
       EXPECT_EQ(testhost::n_econ, c.econ_calls);
     }
   }

@@ -246,8 +246,8 @@ TEST_F(Solve, InequalityBindingOnBothSidesIsFatal) {
     testhost::solve();
     FAIL() << "expected the host error";
   } catch (const testhost::HostFatal& e) {
-    EXPECT_EQ(e.msg, "Rudirod Internal Error");
-    EXPECT_NE(testhost::errstream.find("lower and upper bound are binding"),
+    EXPECT_EQ(e.msg.rfind("Rudirod Internal Error: ", 0), 0u);
+    EXPECT_NE(e.msg.find("lower and upper bound are binding"),
               std::string::npos);
   }
 }

@@ -20,7 +20,7 @@ TEST(State, ExtentsAndRelease) {
     zefmin::free_work();
     FAIL() << "expected the host error";
   } catch (const testhost::HostFatal& e) {
-    EXPECT_EQ(e.msg, "Rudirod Internal Error");
-    EXPECT_EQ(testhost::errstream, "ERROR: d2_free: memory error: pointer is null");
+    EXPECT_EQ(e.msg,
+              "Rudirod Internal Error: d2_free: memory error: pointer is null");
   }
 }

@@ -56,9 +56,7 @@ test_that("bad arguments give a clear error before the solver starts", {
 test_that("an input error leaves no solver work space behind", {
   expect_error(zefmin(c(1, NA), fq), "finite")
   # Nothing was allocated, so a release finds nothing to release.
-  err <- utils::capture.output(
-    expect_error(.Call(Rudirod:::teardown), "Rudirod Internal Error"),
-    type = "message")
-  expect_match(paste(err, collapse = ""), "d2_free: memory error: pointer is null",
+  expect_error(.Call(Rudirod:::teardown),
+               "Rudirod Internal Error: d2_free: memory error: pointer is null",
                fixed = TRUE)
 })

@@ -201,14 +201,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # ---- the solve; the work space is released however it ends
   # The solver's state exists once per process: a user function that
   # started another solve would pull it away from under the running one.
-  if (.solve$running)
+  if (.Call(solve_running))
     stop("zefmin() must not be called from a function that a running ",
          "zefmin() calls", call. = FALSE)
-  .solve$running <- TRUE
-  on.exit({
-    .solve$running <- FALSE
-    .release_work()
-  }, add = TRUE)
+  on.exit(.release_work(), add = TRUE)
   res <- tryCatch(
     .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
           nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
@@ -243,18 +239,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   (-10:8)[match(message, .solve$texts)]
 }
 
-# Whether a solve is running.
+# Values kept between calls.
 .solve <- new.env(parent = emptyenv())
-.solve$running <- FALSE
 
 .no_steps_message <-
   "call_zefmin(): zefmin terminates without any iterations"
 
 # Releases the solver's files and work arrays after a solve. Its own error
 # (nothing to release after an early failure) must never replace the error
-# that ended the solve.
+# that ended the solve; while a solve runs, the release is refused.
 .release_work <- function() {
-  tryCatch(.Call(teardown), error = function(e) NULL)
+  tryCatch(.Call(teardown), error = function(e) if (.Call(solve_running)) stop(e))
   invisible(NULL)
 }
 

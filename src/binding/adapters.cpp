@@ -81,15 +81,6 @@ void evaluate_value(int which, const double* x, double* val, int* err) {
 }  // namespace
 
 SEXP myeval(SEXP fn, SEXP arg, SEXP env) {
-  if (TYPEOF(fn) == EXTPTRSXP) {
-    void* addr = R_ExternalPtrAddr(fn);
-    if (addr == nullptr)
-      Rf_error("call_zefmin: external pointer to a function is null");
-    NativeEvalFn f = *static_cast<NativeEvalFn*>(addr);
-    if (f == nullptr)
-      Rf_error("call_zefmin: external pointer to a function is null");
-    return f(arg);
-  }
   SEXP call = PROTECT(Rf_lang2(fn, arg));
   SEXP res = Rf_eval(call, env);
   UNPROTECT(1);

@@ -1,12 +1,19 @@
 // The entry points that R calls through .Call: call_zefmin runs one solve,
-// teardown releases what the solve left behind. Also the host interface of
-// the solver core for R and the registration of the native routines.
+// teardown releases what the solve left behind, solve_running tells whether
+// a solve runs. Also the host interface of the solver core for R and the
+// registration of the native routines.
+//
+// The solver state exists once per process, so the user's functions, which
+// run inside a solve, may call neither call_zefmin nor teardown: both refuse
+// while a solve runs and touch nothing.
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 
 #include <R_ext/Print.h>
 #include <R_ext/Rdynload.h>
+#include <R_ext/Utils.h>
 
 #include "../solver/host.h"
 #include "../solver/routines.h"
@@ -22,6 +29,10 @@ void host_evprintf(const char* fmt, va_list ap) { REvprintf(fmt, ap); }
 
 void host_fatal(const char* msg) { Rf_error("%s", msg); }
 
+void host_warning(const char* msg) { Rf_warning("%s", msg); }
+
+void host_check_interrupt() { R_CheckUserInterrupt(); }
+
 }  // namespace zefmin
 
 using zefmin::ProblemRecord;
@@ -30,6 +41,57 @@ using zefmin::probrec;
 namespace {
 
 const double kBig = 1e20;
+
+// Whether a solve runs: set just before the driver starts and cleared
+// however it ends, also when an R error, an interrupt or a failed
+// allocation leaves it by longjmp (the cleanup of R_UnwindProtect).
+int solving = 0;
+
+SEXP solve_body(void*) {
+  zefmin::run_solver();
+  return R_NilValue;
+}
+
+void solve_end(void*, Rboolean) { solving = 0; }
+
+// Copies at most 40 bytes of the UTF-8 string `src` into name[41], cut
+// before the first character that does not fit whole.
+void copy_name(char* name, const char* src) {
+  size_t len = std::strlen(src);
+  if (len > 40) {
+    len = 40;
+    while (len > 0 && (static_cast<unsigned char>(src[len]) & 0xC0) == 0x80)
+      len--;
+  }
+  std::memcpy(name, src, len);
+  name[len] = '\0';
+}
+
+// Refuses what the work arrays of the record's problem cannot hold: more
+// than WORK_BYTES_MAX in all, with its own message when the iteration
+// limit (the rows of the history table) is what exceeds it.
+void check_work_size(const ProblemRecord* p) {
+  using zefmin::work_bytes;
+  const double limit = zefmin::WORK_BYTES_MAX;
+  const double total = work_bytes(p->n, p->nlin, p->nonlin, p->iterma,
+                                  p->nstep, p->hessian);
+  if (total <= limit) return;
+  const double base =
+      work_bytes(p->n, p->nlin, p->nonlin, 1, p->nstep, p->hessian);
+  if (base < limit) {
+    const double row =
+        work_bytes(p->n, p->nlin, p->nonlin, 2, p->nstep, p->hessian) - base;
+    Rf_error("call_zefmin: control 'iterma' = %d needs %.1f GB for the "
+             "history table; the work arrays of a solve may take at most "
+             "%.0f GB, which allows 'iterma' up to %.0f for this problem",
+             p->iterma, (total - base) / 1e9, limit / 1e9,
+             std::floor((limit - base) / row) + 1);
+  }
+  Rf_error("call_zefmin: the work arrays of this problem (n = %d, %d linear "
+           "and %d nonlinear constraints) would take %.1f GB; a solve may "
+           "take at most %.0f GB",
+           p->n, p->nlin, p->nonlin, total / 1e9, limit / 1e9);
+}
 
 // A numeric argument as a double vector: integer and logical vectors are
 // converted (and the conversion protected, counted in *nprot), NULL reads as
@@ -125,6 +187,9 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
                             SEXP control, SEXP accfun, SEXP evalfun,
                             SEXP Renv) {
   int nprot = 0;
+  if (solving)
+    Rf_error("call_zefmin: a solve is running; the functions that it calls "
+             "must not start another one");
 
   // 1. Dimensions. The name is always copied bounded to 40 characters, so
   // the caller's statement of its length (namelen) is not needed.
@@ -165,9 +230,10 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   if (!nofiles) {
     if (TYPEOF(name_s) != STRSXP || XLENGTH(name_s) < 1)
       Rf_error("call_zefmin: 'name' must be a character string");
-    const char* src = R_CHAR(STRING_ELT(name_s, 0));
-    std::strncpy(p->name, src, 40);
-    p->name[40] = '\0';
+    SEXP ch = STRING_ELT(name_s, 0);
+    copy_name(p->name, Rf_getCharCE(ch) == CE_BYTES
+                           ? R_CHAR(ch)
+                           : Rf_translateCharUTF8(ch));
   }
 
   // 4. Start point.
@@ -210,13 +276,20 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   read_controls(p, control);
   p->nofiles = nofiles;
   p->intakt = ctl_lgl(control, "intakt");
-  // Values that would size the work arrays wrongly.
-  if (p->iterma == NA_INTEGER || p->iterma < 1 || p->iterma > INT_MAX / 2)
+  // Values that size the work arrays. Below the byte ceiling every extent
+  // fits in an int.
+  if (p->iterma == NA_INTEGER || p->iterma < 1)
     Rf_error("call_zefmin: control 'iterma' must be an integer of at least 1");
   if (p->nstep == NA_INTEGER || p->nstep < 0)
     Rf_error("call_zefmin: control 'nstep' must be a non-negative integer");
-  if (2LL * p->nstep * nres_ll + 1 > INT_MAX)
-    Rf_error("call_zefmin: control 'nstep' is too large for this problem");
+  if (p->nstep > zefmin::NSTEP_MAX) {
+    Rf_warning("control 'nstep' = %d is more than the %d trials that a "
+               "step-size selection can make before its step underflows to "
+               "zero; %d is used",
+               p->nstep, zefmin::NSTEP_MAX, zefmin::NSTEP_MAX);
+    p->nstep = zefmin::NSTEP_MAX;
+  }
+  check_work_size(p);
   // The Hessian estimate knows only the three schemes; finding out after the
   // solve would lose its result.
   if (p->hessian && (p->difftype < 1 || p->difftype > 3))
@@ -226,8 +299,13 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   // 10. The host objects.
   if (!Rf_isEnvironment(Renv)) Rf_error("Renv must be an environment");
   if (!Rf_isFunction(accfun)) Rf_error("accfun must be a function");
-  if (TYPEOF(evalfun) == EXTPTRSXP && R_ExternalPtrAddr(evalfun) == nullptr)
-    Rf_error("call_zefmin: 'evalfun' is an external pointer to nothing");
+  // A compiled function behind an external pointer cannot be checked for
+  // its shape, so a wrong one would be a wild jump: only R functions.
+  if (TYPEOF(evalfun) == EXTPTRSXP)
+    Rf_error("call_zefmin: 'evalfun' must be an R function; external "
+             "pointers are not accepted");
+  if (!Rf_isFunction(evalfun))
+    Rf_error("call_zefmin: 'evalfun' must be a function");
 
   // 11. The solve; the final report stores the result list in p->result
   // and in p->keep, which stays protected until the copy below.
@@ -239,7 +317,10 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   p->accfun = accfun;
   p->keep = PROTECT(Rf_allocVector(VECSXP, 1));
   nprot++;
-  zefmin::run_solver();
+  SEXP cont = PROTECT(R_MakeUnwindCont());
+  nprot++;
+  solving = 1;
+  R_UnwindProtect(solve_body, nullptr, solve_end, nullptr, cont);
 
   // 12. A fresh copy of the result.
   SEXP out = Rf_duplicate(p->result);
@@ -248,10 +329,15 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
 }
 
 extern "C" SEXP teardown() {
+  if (solving)
+    Rf_error("teardown: a solve is running; its work space is released "
+             "after it ends");
   zefmin::close_files();
   zefmin::free_work();
   return R_NilValue;
 }
+
+extern "C" SEXP solve_running() { return Rf_ScalarLogical(solving); }
 
 // The termination texts of the codes in `codes` (truncated toward zero),
 // as solchk looks them up.
@@ -280,6 +366,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
   static const R_CallMethodDef call_methods[] = {
       {"call_zefmin", routine(&call_zefmin), 13},
       {"teardown", routine(&teardown), 0},
+      {"solve_running", routine(&solve_running), 0},
       {"optite_message", routine(&optite_message), 1},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);

@@ -46,7 +46,7 @@ struct ProblemRecord {
   int intakt;
   int batch;     // evalfun answers for all nonlinear constraints at once
   SEXP Renv;     // where R closures are evaluated
-  SEXP evalfun;  // objective, constraints and their gradients
+  SEXP evalfun;  // objective, constraints and their gradients (a function)
   SEXP accfun;   // per-step callback
   SEXP result;   // the final result list (set by solchk); R_NilValue before
   SEXP keep;     // protected one-element list that keeps `result` reachable
@@ -56,13 +56,8 @@ struct ProblemRecord {
 // use it once call_zefmin has returned.
 extern ProblemRecord* probrec;
 
-// The native shape of an evaluation function reached through an external
-// pointer: the pointer's address holds a pointer to such a function.
-typedef SEXP (*NativeEvalFn)(SEXP);
-
-// Calls `fn` with the single argument `arg`: an external pointer through
-// the function its address points to, anything else as an R call evaluated
-// in `env`. The result is unprotected.
+// Calls the R function `fn` with the single argument `arg`, evaluated in
+// `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
 
 // A new, unprotected result list of 40 named elements (see result.cpp).

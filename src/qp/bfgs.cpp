@@ -126,6 +126,7 @@ void bfgs_update() {
   double** a = zs.a;
   double* s = zs.difx;
   double* y = zs.dg;
+  interrupt_point(static_cast<double>(n) * n);
 
   for (int i = 1; i <= n; i++) y[i] = zs.gphi1[i] - zs.gphi0[i];
   if (n <= 0 || norm_range(1, n, y) == 0) {

@@ -91,6 +91,7 @@ void decompose_active(int first, int last) {
   // Transformed, scaled columns; appended columns also get the stored
   // reflections of the existing decomposition.
   for (int j = first; j <= last; j++) {
+    interrupt_point(0.5 * n * n);
     zs.colle[j] = 0;
     zs.betaq[j] = 0;
     zs.colno[j] = j;
@@ -136,6 +137,7 @@ void decompose_active(int first, int last) {
   }
 
   for (int i = start; i <= end; i++) {
+    interrupt_point(static_cast<double>(end - i + 1) * (n - i + 1));
     // Relaxed pivoting: the leftmost column within a factor 3 of the largest
     // remaining squared length.
     double hmax = zs.colle[i];

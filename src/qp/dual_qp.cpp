@@ -278,6 +278,7 @@ int equality_phase() {
       np[nr + i] = z.xsc[i];
     }
     for (;;) {
+      interrupt_point(static_cast<double>(nq) * nq);
       directions();
       const double zn = dot(z.zq, np, nq);
       const double v = -dot(np, z.xq, nq) - z.res[c];
@@ -382,6 +383,7 @@ PassEnd inequality_phase() {
       z.aiq[z.iq + 1] = p;
       int stale = 0;  // ddual computed before working-set entries were dropped
       for (;;) {
+        interrupt_point(static_cast<double>(nq) * nq);
         directions();
         stale = 0;
         double t1 = inf;

@@ -152,6 +152,7 @@ void invert_upper_into(int count, double** u, int size, double** t) {
   if (count <= 0) return;
   const int off = size - count;
   for (int e = count; e >= 1; e--) {
+    interrupt_point(0.5 * e * e);
     t[off + e][off + e] = 1 / u[e][e];
     for (int i = e - 1; i >= 1; i--) {
       double s = 0;

@@ -12,6 +12,9 @@ namespace zefmin {
 
 namespace {
 
+// Operations counted by interrupt_point since the host last checked.
+double work_since_check = 0;
+
 int is_name_char(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
          (c >= 'a' && c <= 'z');
@@ -84,10 +87,24 @@ void report_basename(const char* name, char* base) {
   base[8] = '\0';
 }
 
+void interrupt_point(double work) {
+  work_since_check += work;
+  if (work_since_check < 1e7) return;
+  work_since_check = 0;
+  host_check_interrupt();
+}
+
 void run_solver() {
   SolverState& z = zs;
 
+  // What an earlier solve left allocated (no teardown since) is released
+  // first; the reset would lose it.
+  if (z.itinfo != nullptr) {
+    close_files();
+    free_work();
+  }
   reset_state();
+  work_since_check = 0;
   user_init_size();
   z.nqpmax = z.n + (z.n + z.nlin + z.nonlin);
   z.nres2 = 2 * (z.n + z.nlin + z.nonlin);
@@ -152,7 +169,21 @@ void run_solver() {
   set_defaults();
   if (std::isfinite(tau_ctl)) z.tau = tau_ctl;
   if (std::isfinite(epsx_ctl)) z.epsx = epsx_ctl;
-  if (std::isfinite(delmin_ctl)) z.delmin = delmin_ctl;
+  if (std::isfinite(delmin_ctl)) {
+    // Above del0/10 both sides of a narrow range could be active at once.
+    const double cap = z.del0 / 10.0;
+    z.delmin = delmin_ctl;
+    if (delmin_ctl > cap) {
+      char msg[200];
+      std::snprintf(msg, sizeof msg,
+                    "control 'delmin' = %g is larger than del0/10 = %g "
+                    "(del0 after its reduction to a quarter of the narrowest "
+                    "range); %g is used",
+                    delmin_ctl, cap, cap);
+      host_warning(msg);
+      z.delmin = cap;
+    }
+  }
   z.qp_noinc_max = z.nres;
   setup();
 

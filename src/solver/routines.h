@@ -24,9 +24,21 @@ void reset_state();  // every member of zs to zero / null
 void alloc_work();
 void free_work();
 void close_files();  // closes mesfile and protfile if open
+// Ceiling of the bytes that the work arrays of one solve may take (8 GB): a
+// problem that needs more is refused before anything is allocated, since an
+// allocation that succeeds under overcommit can still kill the process once
+// the pages are touched.
+const double WORK_BYTES_MAX = 8e9;
+// Bytes that alloc_work takes for a problem of these dimensions and limits.
+double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
+                  int hessian);
 
 // ---- solver/driver.cpp
 void run_solver();
+// Counts `work` operations of a long loop and lets the host check for an
+// interrupt once about 1e7 have accumulated (some milliseconds). Call only
+// where no object with a non-trivial destructor is alive.
+void interrupt_point(double work);
 // The 8-character report-file base name of `name` into base[9].
 void report_basename(const char* name, char* base);
 
@@ -120,6 +132,13 @@ void restore_step_active_set();
 
 // ---- linesearch/unimin.cpp
 void unimin(double sig);
+// The most trials one step-size selection can make before its step
+// underflows: the first trial is at a step of at most 1, and every
+// reduction at least halves the step, so after 1075 reductions it is 0 and
+// every further trial repeats the one at the current point. (Enlargements
+// double a step of 1 at most 11 times, up to sigla = 2048, and end the
+// selection.) A larger nstep changes no run.
+const int NSTEP_MAX = 1 + 1075 + 1;
 
 // ---- qp/bfgs.cpp
 void bfgs_update();

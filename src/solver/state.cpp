@@ -3,6 +3,7 @@
 // The arrays come from the process heap (malloc/free), not from the host's
 // allocator, so that they outlive the call that started the solve; the host
 // releases them through teardown -> free_work.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,27 +14,13 @@ namespace zefmin {
 
 SolverState zs;
 
-double* d1_malloc(int count, int zero) {
-  if (count < 1) count = 1;
-  double* p = static_cast<double*>(std::malloc(sizeof(double) * count));
-  if (p == nullptr) internal_error("d1_malloc: memory error: malloc failed");
-  if (zero) std::memset(p, 0, sizeof(double) * count);
-  return p;
-}
+namespace {
 
-int* i1_malloc(int count, int zero) {
-  if (count < 1) count = 1;
-  int* p = static_cast<int*>(std::malloc(sizeof(int) * count));
-  if (p == nullptr) internal_error("i1_malloc: memory error: malloc failed");
-  if (zero) std::memset(p, 0, sizeof(int) * count);
-  return p;
-}
-
-int* l1_malloc(int count, int zero) {
-  if (count < 1) count = 1;
-  int* p = static_cast<int*>(std::malloc(sizeof(int) * count));
-  if (p == nullptr) internal_error("l1_malloc: memory error: malloc failed");
-  if (zero) std::memset(p, 0, sizeof(int) * count);
+// The allocations themselves, zero-filled; null when the heap refuses.
+void* raw_vector(long long count, size_t size, int zero) {
+  const size_t bytes = size * static_cast<size_t>(count < 1 ? 1 : count);
+  void* p = std::malloc(bytes);
+  if (p != nullptr && zero) std::memset(p, 0, bytes);
   return p;
 }
 
@@ -41,19 +28,44 @@ int* l1_malloc(int count, int zero) {
 // into one block that holds the rows one after the other. One block instead
 // of one per row keeps the allocation cheap for tall matrices such as the
 // history table, whose row count is the iteration limit.
-double** d2_malloc(int rows, int cols) {
-  if (rows < 1) rows = 1;
-  if (cols < 1) cols = 1;
+double** raw_matrix(long long nrow, long long ncol) {
+  const size_t rows = static_cast<size_t>(nrow < 1 ? 1 : nrow);
+  const size_t cols = static_cast<size_t>(ncol < 1 ? 1 : ncol);
   double** p = static_cast<double**>(std::malloc(sizeof(double*) * rows));
-  if (p == nullptr) internal_error("d2_malloc: memory error: malloc failed");
-  double* block = static_cast<double*>(
-      std::calloc(static_cast<size_t>(rows) * static_cast<size_t>(cols),
-                  sizeof(double)));
+  if (p == nullptr) return nullptr;
+  double* block =
+      static_cast<double*>(std::calloc(rows * cols, sizeof(double)));
   if (block == nullptr) {
     std::free(p);
-    internal_error("d2_malloc: memory error: malloc failed");
+    return nullptr;
   }
-  for (int i = 0; i < rows; i++) p[i] = block + static_cast<size_t>(i) * cols;
+  for (size_t i = 0; i < rows; i++) p[i] = block + i * cols;
+  return p;
+}
+
+}  // namespace
+
+double* d1_malloc(int count, int zero) {
+  double* p = static_cast<double*>(raw_vector(count, sizeof(double), zero));
+  if (p == nullptr) internal_error("d1_malloc: memory error: malloc failed");
+  return p;
+}
+
+int* i1_malloc(int count, int zero) {
+  int* p = static_cast<int*>(raw_vector(count, sizeof(int), zero));
+  if (p == nullptr) internal_error("i1_malloc: memory error: malloc failed");
+  return p;
+}
+
+int* l1_malloc(int count, int zero) {
+  int* p = static_cast<int*>(raw_vector(count, sizeof(int), zero));
+  if (p == nullptr) internal_error("l1_malloc: memory error: malloc failed");
+  return p;
+}
+
+double** d2_malloc(int rows, int cols) {
+  double** p = raw_matrix(rows, cols);
+  if (p == nullptr) internal_error("d2_malloc: memory error: malloc failed");
   return p;
 }
 
@@ -91,22 +103,26 @@ enum Kind { KD, KI, KL, KM };  // double vector, int vector, logical, matrix
 
 struct Slot {
   Kind kind;
-  void* ptr;  // address of the member
-  int rows;   // vector: element count (extent + 1); matrix: rows + 1
-  int cols;   // matrix: cols + 1
+  void* ptr;       // address of the member
+  long long rows;  // vector: element count (extent + 1); matrix: rows + 1
+  long long cols;  // matrix: cols + 1
 };
 
 const int MAX_SLOTS = 128;
 
-int build_slots(Slot* s) {
-  SolverState& z = zs;
+// The work arrays of the dimensions in `z`, pointing into `z`. Extents are
+// counted in 64 bits, so that the byte total of any dimensions can be
+// computed and refused before an int extent could overflow.
+int build_slots(SolverState& z, Slot* s) {
   const int n = z.n, nres = z.n + z.nlin + z.nonlin, ng = z.nlin + z.nonlin;
   const int n2 = 2 * nres, nq = z.nqpmax, nr2 = z.nres2;
   int k = 0;
-  auto D = [&](double** p, int ext) { s[k++] = {KD, p, ext + 1, 0}; };
-  auto I = [&](int** p, int ext) { s[k++] = {KI, p, ext + 1, 0}; };
-  auto L = [&](int** p, int ext) { s[k++] = {KL, p, ext + 1, 0}; };
-  auto M = [&](double*** p, int r, int c) { s[k++] = {KM, p, r + 1, c + 1}; };
+  auto D = [&](double** p, long long ext) { s[k++] = {KD, p, ext + 1, 0}; };
+  auto I = [&](int** p, long long ext) { s[k++] = {KI, p, ext + 1, 0}; };
+  auto L = [&](int** p, long long ext) { s[k++] = {KL, p, ext + 1, 0}; };
+  auto M = [&](double*** p, long long r, long long c) {
+    s[k++] = {KM, p, r + 1, c + 1};
+  };
   M(&z.itinfo, z.iterma, IT_COLS);
   D(&z.x, n); D(&z.x0, n); D(&z.x1, n); D(&z.x1_sav, n); D(&z.d, n);
   D(&z.d0, n); D(&z.dd, n); D(&z.difx, n); D(&z.res1_sav, n2 + 1);
@@ -117,7 +133,7 @@ int build_slots(Slot* s) {
   D(&z.betaq, nres); D(&z.diag, nres); D(&z.cscal, nres); D(&z.colle, nres);
   if (z.hessian) M(&z.hess, n, n);
   M(&z.a, n, n); D(&z.adiag, n);
-  I(&z.violis, 2 * z.nstep * nres); I(&z.genlist, nres);
+  I(&z.violis, 2LL * z.nstep * nres); I(&z.genlist, nres);
   I(&z.act, n2); I(&z.act0, n2); I(&z.actlist, nres); I(&z.nonlist, ng);
   D(&z.u, n2); D(&z.u0, n2); D(&z.w, n2); D(&z.w1, n2);
   D(&z.res, n2); D(&z.res0, n2); D(&z.res1, n2); D(&z.resst, n2);
@@ -149,19 +165,113 @@ int build_slots(Slot* s) {
   return k;
 }
 
+double slot_bytes(const Slot& s) {
+  const double r = static_cast<double>(s.rows < 1 ? 1 : s.rows);
+  switch (s.kind) {
+    case KD: return r * sizeof(double);
+    case KI:
+    case KL: return r * sizeof(int);
+    case KM: {
+      const double c = static_cast<double>(s.cols < 1 ? 1 : s.cols);
+      return r * sizeof(double*) + r * c * sizeof(double);
+    }
+  }
+  return 0;
+}
+
+double total_bytes(const Slot* s, int k) {
+  double total = 0;
+  for (int i = 0; i < k; i++) total += slot_bytes(s[i]);
+  return total;
+}
+
+// Releases the arrays of slots 0 ... k-1 that are allocated and clears
+// their pointers.
+void release_slots(const Slot* s, int k) {
+  for (int i = 0; i < k; i++) {
+    if (s[i].kind == KD) {
+      double** p = static_cast<double**>(s[i].ptr);
+      std::free(*p);
+      *p = nullptr;
+    } else if (s[i].kind == KM) {
+      double*** p = static_cast<double***>(s[i].ptr);
+      if (*p != nullptr) std::free((*p)[0]);
+      std::free(*p);
+      *p = nullptr;
+    } else {
+      int** p = static_cast<int**>(s[i].ptr);
+      std::free(*p);
+      *p = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
+double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
+                  int hessian) {
+  // A state that only carries the dimensions; its pointers stay null.
+  SolverState z;
+  std::memset(static_cast<void*>(&z), 0, sizeof z);
+  z.n = n;
+  z.nlin = nlin;
+  z.nonlin = nonlin;
+  z.iterma = iterma;
+  z.nstep = nstep;
+  z.hessian = hessian;
+  z.nqpmax = n + (n + nlin + nonlin);
+  z.nres2 = 2 * (n + nlin + nonlin);
+  Slot s[MAX_SLOTS];
+  return total_bytes(s, build_slots(z, s));
+}
+
+// Takes every work array, or none: a problem whose arrays exceed the ceiling
+// is refused before the first allocation, and when the heap refuses one
+// array, the arrays taken so far are released before the error.
 void alloc_work() {
   Slot s[MAX_SLOTS];
-  int k = build_slots(s);
+  const int k = build_slots(zs, s);
+  const double total = total_bytes(s, k);
+  if (total > WORK_BYTES_MAX)
+    internal_error("the work arrays of this problem would take %.1f GB, "
+                   "more than the limit of %.0f GB",
+                   total / 1e9, WORK_BYTES_MAX / 1e9);
   for (int i = 0; i < k; i++) {
+    int got = 0;
     switch (s[i].kind) {
-      case KD: *static_cast<double**>(s[i].ptr) = d1_malloc(s[i].rows, 1); break;
-      case KI: *static_cast<int**>(s[i].ptr) = i1_malloc(s[i].rows, 1); break;
-      case KL: *static_cast<int**>(s[i].ptr) = l1_malloc(s[i].rows, 1); break;
-      case KM:
-        *static_cast<double***>(s[i].ptr) = d2_malloc(s[i].rows, s[i].cols);
+      case KD: {
+        double* p =
+            static_cast<double*>(raw_vector(s[i].rows, sizeof(double), 1));
+        *static_cast<double**>(s[i].ptr) = p;
+        got = p != nullptr;
         break;
+      }
+      case KI:
+      case KL: {
+        int* p = static_cast<int*>(raw_vector(s[i].rows, sizeof(int), 1));
+        *static_cast<int**>(s[i].ptr) = p;
+        got = p != nullptr;
+        break;
+      }
+      case KM: {
+        double** p = raw_matrix(s[i].rows, s[i].cols);
+        *static_cast<double***>(s[i].ptr) = p;
+        got = p != nullptr;
+        break;
+      }
+    }
+    if (!got) {
+      release_slots(s, i);
+      char what[64];
+      if (s[i].kind == KM)
+        std::snprintf(what, sizeof what, "%lld x %lld doubles", s[i].rows,
+                      s[i].cols);
+      else
+        std::snprintf(what, sizeof what, "%lld %s", s[i].rows,
+                      s[i].kind == KD ? "doubles" : "ints");
+      internal_error("could not allocate a work array of %s (%.1f MB; the "
+                     "work arrays of this problem take %.1f MB in all)",
+                     what, slot_bytes(s[i]) / 1e6, total / 1e6);
     }
   }
 }
@@ -170,7 +280,7 @@ void alloc_work() {
 // release that stops at a null array leaves a consistent state behind.
 void free_work() {
   Slot s[MAX_SLOTS];
-  int k = build_slots(s);
+  int k = build_slots(zs, s);
   for (int i = 0; i < k; i++) {
     switch (s[i].kind) {
       case KD: {

@@ -211,6 +211,7 @@ Next phase_head() {
 // per-step resets. Returns 0 when the run ends here.
 int step_head() {
   SolverState& z = zs;
+  host_check_interrupt();
   if (z.step_nr > 0) {
     int cont = 0;
     newx(z.x, z.u, z.step_nr, z.itinfo, &cont);

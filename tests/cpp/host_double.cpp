@@ -13,6 +13,8 @@ using zefmin::zs;
 namespace testhost {
 
 std::string console, errstream, result_message;
+std::vector<std::string> warnings;
+int interrupt_pending, n_interrupt_checks;
 Problem problem;
 int n_ef, n_egradf, n_econ, n_econgrad, n_newx;
 std::vector<int> newx_steps;
@@ -21,6 +23,8 @@ void reset_host() {
   console.clear();
   errstream.clear();
   result_message.clear();
+  warnings.clear();
+  interrupt_pending = n_interrupt_checks = 0;
   n_ef = n_egradf = n_econ = n_econgrad = n_newx = 0;
   newx_steps.clear();
 }
@@ -128,6 +132,15 @@ void host_evprintf(const char* fmt, va_list ap) {
 }
 
 void host_fatal(const char* msg) { throw testhost::HostFatal{msg}; }
+
+void host_warning(const char* msg) { testhost::warnings.push_back(msg); }
+
+void host_check_interrupt() {
+  testhost::n_interrupt_checks++;
+  if (!testhost::interrupt_pending) return;
+  testhost::interrupt_pending = 0;
+  throw testhost::HostInterrupt{};
+}
 
 void user_init_size() {
   zs.n = problem.n;

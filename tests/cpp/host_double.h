@@ -1,6 +1,6 @@
-// Test double of the host: console and error stream captured in strings, the
-// fatal error thrown as an exception, and the problem hooks served by C++
-// callbacks instead of R closures.
+// Test double of the host: console, error stream and warnings captured in
+// strings, the fatal error and the interrupt thrown as exceptions, and the
+// problem hooks served by C++ callbacks instead of R closures.
 #ifndef ZEFMIN_TEST_HOST_DOUBLE_H
 #define ZEFMIN_TEST_HOST_DOUBLE_H
 
@@ -19,9 +19,19 @@ struct HostFatal {
   std::string msg;
 };
 
+// What the host's interrupt condition carries.
+struct HostInterrupt {};
+
 // Everything written to the console / error stream since the last reset.
 extern std::string console;
 extern std::string errstream;
+// The warnings given since the last reset, in order.
+extern std::vector<std::string> warnings;
+// A pending interrupt (the user's Ctrl-C): the next interrupt check clears
+// it and throws HostInterrupt, as R's check does with its pending flag.
+extern int interrupt_pending;
+// Interrupt checks since the last reset.
+extern int n_interrupt_checks;
 
 // A problem as the hooks see it. Points are 1-based (x[1..n]), in user
 // variables. An evaluation reports a failure by setting *err = 1.
@@ -56,7 +66,7 @@ extern std::vector<int> newx_steps;
 // Text of the termination code that solchk looked up.
 extern std::string result_message;
 
-// Clears the captured streams and counters.
+// Clears the captured streams, warnings, counters and a pending interrupt.
 void reset_host();
 
 // A solver state of the given dimensions, with every work array allocated

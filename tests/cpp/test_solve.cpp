@@ -236,20 +236,30 @@ TEST_F(Solve, EvaluationErrorsAtTheStartPoint) {
   EXPECT_EQ(testhost::n_ef, 0);
 }
 
-TEST_F(Solve, InequalityBindingOnBothSidesIsFatal) {
+TEST_F(Solve, ControlDelminAboveATenthOfDel0IsCapped) {
+  // A delmin of 1e-6 on a range of 1e-9 put both sides of x1 within delmin
+  // at the start, a fatal error; capped at del0/10 the solve goes through.
   problem = hs4();
   problem.lower = {1, 0};
-  problem.upper = {1 + 1e-9, INF};  // both sides of x1 within delmin
+  problem.upper = {1 + 1e-9, INF};
   problem.par = {1, 0.125};
   problem.delmin = 1e-6;
-  try {
-    testhost::solve();
-    FAIL() << "expected the host error";
-  } catch (const testhost::HostFatal& e) {
-    EXPECT_EQ(e.msg.rfind("Rudirod Internal Error: ", 0), 0u);
-    EXPECT_NE(e.msg.find("lower and upper bound are binding"),
-              std::string::npos);
-  }
+  testhost::solve();
+  EXPECT_NEAR(zs.del0, 1e-9 / 4, 1e-16);
+  EXPECT_EQ(zs.delmin, zs.del0 / 10);
+  ASSERT_EQ(testhost::warnings.size(), 1u);
+  EXPECT_EQ(testhost::warnings[0].rfind("control 'delmin' = 1e-06 is larger "
+                                        "than del0/10 = 2.5e-11", 0),
+            0u);
+  EXPECT_GE(zs.optite, 0);
+  EXPECT_NEAR(zs.x[1], 1, 1e-9);
+  EXPECT_NEAR(zs.x[2], 0, 1e-9);
+  // a delmin within the cap is taken as given, without a warning
+  problem.upper = {INF, INF};
+  problem.par = {1.125, 0.125};
+  testhost::solve();
+  EXPECT_EQ(zs.delmin, 1e-6);
+  EXPECT_TRUE(testhost::warnings.empty());
 }
 
 TEST_F(Solve, FailedStepSizeRepeatsTheStepWithTheSameNumber) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Memory check of repeated solves: runs zefmin() a thousand times on a small
-# problem under valgrind and fails when valgrind finds memory that the
-# package lost. Slow (a few minutes); not part of the test command.
+# problem, then the entry point directly without releases between the calls
+# and with calls that a running solve refuses, under valgrind, and fails when
+# valgrind finds memory that the package lost. Slow (a few minutes); not part
+# of the test command.
 # Needs valgrind and the package installed (tools/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

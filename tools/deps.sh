@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need and is missing: R with its
-# development files, testthat, a C++ toolchain, CMake and GoogleTest.
+# development files, testthat, a C++ toolchain with the address and
+# undefined-behaviour sanitizer runtimes, CMake and GoogleTest.
 # Uses Debian's packages; needs root for the installation itself.
 set -euo pipefail
 
@@ -9,6 +10,12 @@ command -v R >/dev/null 2>&1 || need+=(r-base-dev)
 [ -f /usr/share/R/include/R.h ] || need+=(r-base-dev)
 Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-testthat)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
+if command -v g++ >/dev/null 2>&1; then
+  # the sanitizer runtimes come with the compiler's support library
+  gcc_dev="libgcc-$(g++ -dumpversion | cut -d. -f1)-dev"
+  [ -e "$(g++ -print-file-name=libasan.so)" ] || need+=("$gcc_dev")
+  [ -e "$(g++ -print-file-name=libubsan.so)" ] || need+=("$gcc_dev")
+fi
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

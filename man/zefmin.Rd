@@ -60,7 +60,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     directory, named by the first word of the name, cut or padded with
     \code{"x"} to 8 characters, with the suffixes \file{.mes} (numbered
     diagnostic messages) and \file{.pro} (banner, iteration trace and final
-    report). At most 40 characters of the name are used.}
+    report). At most 40 bytes of the name are used, cut before a character
+    that does not fit whole.}
   \item{x}{a \code{"zefmin"} result.}
   \item{digits}{number of significant digits to print.}
 }
@@ -77,7 +78,26 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{con(par)}.
 
   The solver's work space is released when the call ends, also when it
-  ends with an error.
+  ends with an error or an interrupt. An interrupt (Ctrl-C) takes effect
+  within a fraction of a second also for large problems: the solver checks
+  for one at the start of every step and regularly inside its long loops of
+  linear algebra; the call then ends with R's interrupt condition.
+
+  The work space of a solve is allocated in one go before the iteration and
+  may take at most 8 GB (\eqn{8 \times 10^9}{8e9} bytes); a problem whose
+  work space would need more is refused with an error before anything is
+  allocated. Most of it is taken by four square matrices of the dual QP of order
+  \eqn{2n + nlin + m + 1}: about 0.5 GB at \eqn{n = 2000} without general
+  constraints, 51 GB at \eqn{n = 20000}. Should memory run out below the
+  ceiling, the error gives the shape and size of the array that could not
+  be allocated, and nothing stays allocated. \code{control$iterma} and
+  \code{control$nstep} count towards it; see \code{\link{zefmin_control}}
+  for their limits.
+
+  One solve runs at a time in an R session: \code{zefmin} called from a
+  function that a running \code{zefmin} calls (\code{fn}, \code{gr},
+  \code{con}, \code{con.jac} or \code{callback}) is an error, which
+  leaves the running solve alone.
 }
 \value{
   A list of class \code{"zefmin"} with 42 elements:

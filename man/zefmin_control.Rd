@@ -15,9 +15,14 @@ zefmin_control(...)
 }
 \details{
   \describe{
-    \item{\code{iterma}}{maximum number of steps (4000).}
+    \item{\code{iterma}}{maximum number of steps (4000). It sizes the
+      history table (272 bytes a step), which counts towards the 8 GB
+      ceiling of the work space (see \code{\link{zefmin}}): a value whose
+      table does not fit is an error that names the largest one that does.}
     \item{\code{nstep}}{maximum number of trials in one step-size selection
-      (20).}
+      (20). A selection can make at most 1077 trials before its step size
+      underflows to zero (every reduction at least halves it), so a larger
+      value changes no run; it is lowered to 1077 with a warning.}
     \item{\code{fnscale}}{divisor applied to the objective and its gradient
       (1); -1 maximises. Must not be 0.}
     \item{\code{report}}{whether the callback is called (\code{FALSE});
@@ -38,7 +43,10 @@ zefmin_control(...)
     \item{\code{epsx}}{tolerance of the optimality and progress tests;
       \code{NA} (default) for the solver's value 1e-5.}
     \item{\code{delmin}}{smallest activity tolerance; \code{NA} (default)
-      derives it from \code{del0}.}
+      derives it from \code{del0}. A value above a tenth of \code{del0}
+      (after its reduction to a quarter of the smallest range) is lowered to
+      that tenth with a warning: a larger one could count both bounds of a
+      narrow range as active at once.}
     \item{\code{taubnd}}{bound on the perturbation of a variable in numerical
       differentiation (1); must be positive.}
     \item{\code{nreset.multiplier}}{the restart and slow-progress tests use

@@ -87,7 +87,9 @@ test_that("an interrupt ends the solve, and the next solve works", {
   }
   got <- tryCatch(solve_disk(fn = fn), interrupt = function(e) "interrupt")
   expect_identical(got, "interrupt")
-  expect_lt(calls, 10)
+  # at the latest at the head of the next step: within the trials (nstep =
+  # 20) of the step that was running
+  expect_lt(calls, 5 + 20)
   expect_nothing_left()
   expect_identical(solve_disk()$par, clean$par)
 })
@@ -194,6 +196,7 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   on.exit(unlink(script))
   writeLines(c(
     "library(Rudirod)",
+    "cat('started', '\\n')",
     "n <- 4000",
     "r <- tryCatch(zefmin(rep(0.5, n), function(x) sum(x^2), function(x) 2 * x,",
     "                     lower = 0, upper = 1), error = conditionMessage)",
@@ -203,10 +206,12 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   ), script)
   lib <- paste(.libPaths(), collapse = ":")
   out <- system2("bash", c("-c", shQuote(sprintf(
-    "ulimit -v 1500000; R_LIBS=%s %s --vanilla -f %s",
+    "ulimit -v 1500000; R_LIBS=%s %s --vanilla --no-echo -f %s",
     shQuote(lib), shQuote(file.path(R.home("bin"), "R")), shQuote(script)))),
     stdout = TRUE, stderr = TRUE)
   out <- paste(out, collapse = "\n")
+  skip_if_not(grepl("started", out, fixed = TRUE),
+              "R does not start within the address-space limit")
   expect_match(out, "Rudirod Internal Error: could not allocate a work array of 8001 x 8001 doubles (512.2 MB; the work arrays of this problem take",
                fixed = TRUE)
   expect_match(out, "pointer is null", fixed = TRUE)

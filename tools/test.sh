@@ -40,16 +40,8 @@ mkdir -p "$lib"
 if (cd "$work" && R CMD build --no-build-vignettes "$root" >build.log 2>&1) &&
    R CMD INSTALL --library="$lib" "$work"/Rudirod_*.tar.gz >"$work/install.log" 2>&1; then
   echo "== R tests (testthat)"
-  R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript -e '
-    res <- testthat::test_dir(commandArgs(TRUE)[1], package = "Rudirod",
-                              load_package = "installed", stop_on_failure = FALSE,
-                              reporter = testthat::ProgressReporter$new(show_praise = FALSE))
-    df <- as.data.frame(res)
-    bad <- df$failed > 0 | df$error
-    writeLines(sprintf("testthat: %d passed, %d failed, %d skipped",
-                       sum(!bad & !df$skipped), sum(bad), sum(df$skipped & !bad)),
-               file.path(commandArgs(TRUE)[2], "testthat.count"))
-  ' "$root/tests/testthat" "$work" || true
+  R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/tools/testthat_count.R" \
+    "$root/tests/testthat" "$work/testthat.count" || true
   if [ -f "$work/testthat.count" ]; then
     cat "$work/testthat.count"
     p=$(sed -E 's/testthat: ([0-9]+) passed.*/\1/' "$work/testthat.count")

@@ -256,6 +256,11 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   for (int i = 0; i < nres; i++) {
     p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -kBig;
     p->upper[i] = R_finite(upv[i]) ? upv[i] : kBig;
+    // (the solver would take such a pair for two binding sides)
+    if (p->lower[i] > p->upper[i])
+      Rf_error("call_zefmin: lower bound %d (%g) is greater than its upper "
+               "bound (%g)",
+               i + 1, p->lower[i], p->upper[i]);
   }
 
   // 7. Coefficients of the linear constraints.

@@ -15,6 +15,12 @@ test_that("bounds must cover the variables and all constraints", {
                fixed = TRUE)
 })
 
+test_that("a lower bound above its upper bound is an error", {
+  expect_error(direct_call(c(0, 0), f2, lower = c(1, -1), upper = c(0, 1)),
+               "call_zefmin: lower bound 1 (1) is greater than its upper bound (0)",
+               fixed = TRUE)
+})
+
 test_that("the host objects are checked in order: bounds, Renv, accfun", {
   expect_error(direct_call(c(0, 0), f2, lower = 0, upper = c(1, 1),
                            env = 1, accfun = 1), "length of bounds differ")

@@ -256,7 +256,8 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   for (int i = 0; i < nres; i++) {
     p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -kBig;
     p->upper[i] = R_finite(upv[i]) ? upv[i] : kBig;
-    // (the solver would take such a pair for two binding sides)
+    // The solver would take a pair the wrong way round for two binding
+    // sides.
     if (p->lower[i] > p->upper[i])
       Rf_error("call_zefmin: lower bound %d (%g) is greater than its upper "
                "bound (%g)",

@@ -210,6 +210,12 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   read_controls(p, control);
   p->nofiles = nofiles;
   p->intakt = ctl_lgl(control, "intakt");
+  // Derivative flags per function (missing: follow "analyt"), the history
+  // table and the console trace.
+  p->analyt_f = ctl_lgl(control, "analyt.gr");
+  p->analyt_c = ctl_lgl(control, "analyt.jac");
+  p->history = ctl_lgl(control, "history");
+  p->trace = ctl_int(control, "trace");
   // Values that would size the work arrays wrongly.
   if (p->iterma == NA_INTEGER || p->iterma < 1 || p->iterma > INT_MAX / 2)
     Rf_error("call_zefmin: control 'iterma' must be an integer of at least 1");

@@ -86,8 +86,9 @@ SEXP run_info();
 
 // One console line for step k of the history table (with control
 // "trace"), preceded by a header the first time; a step already printed
-// (a repeated step reports its number again) is skipped.
-void trace_step(int k);
+// (a repeated step reports its number again) is skipped. `final`: k is the
+// last step of the finished run.
+void trace_step(int k, int final);
 
 }  // namespace zefmin
 

@@ -90,7 +90,7 @@ void newx(const double* x, const double* u, int itstep, double** table,
   const ProblemRecord* p = probrec;
   *cont = 1;
   if (p->trace > 0 && (itstep == 1 || itstep % p->trace == 0))
-    trace_step(itstep);
+    trace_step(itstep, 0);
   if (!p->report) return;
   // A frequency of 0 or below (or missing) reports every step.
   const int freq = p->rep_freq > 0 ? p->rep_freq : 1;
@@ -119,7 +119,7 @@ void solchk() {
   SEXP info = PROTECT(run_info());
   Rf_setAttrib(list, Rf_install("zefmin.run"), info);
   if (probrec->trace > 0) {
-    trace_step(zs.step_nr);
+    trace_step(zs.step_nr, 1);
     Rprintf("  %s\n", message);
   }
   UNPROTECT(2);

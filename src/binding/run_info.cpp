@@ -35,11 +35,16 @@ int largest_count(const int* count) {
   return c;
 }
 
-// Column c of history row k. A step that ended in the Kuhn-Tucker test
-// before its multipliers were stored still carries the b2n it was judged by.
-double history_value(int k, int c) {
-  if (c == IT_B2N && k == zs.step_nr && static_cast<int>(zs.optite) == 0)
-    return zs.b2n;
+// The last step of a finished run stopped in the Kuhn-Tucker test before
+// its row got the multiplier estimate, the tolerance and the active set.
+int ended_in_test(int k, int final) {
+  return final && k == zs.step_nr && static_cast<int>(zs.optite) == 0;
+}
+
+// Column c of history row k; such a last step still carries the b2n it was
+// judged by.
+double history_value(int k, int c, int final) {
+  if (c == IT_B2N && ended_in_test(k, final)) return zs.b2n;
   return zs.itinfo[k][c];
 }
 
@@ -90,13 +95,13 @@ SEXP run_info() {
     double* p = REAL(h);
     for (int c = 1; c <= IT_COLS; c++)
       for (int k = 1; k <= steps; k++)
-        p[static_cast<R_xlen_t>(c - 1) * steps + (k - 1)] = history_value(k, c);
+        p[static_cast<R_xlen_t>(c - 1) * steps + (k - 1)] = history_value(k, c, 1);
   }
   UNPROTECT(1);
   return info;
 }
 
-void trace_step(int k) {
+void trace_step(int k, int final) {
   ProblemRecord* p = probrec;
   if (k <= p->traced || k < 1 || k > zs.iterma) return;
   if (p->traced == 0)
@@ -109,8 +114,12 @@ void trace_step(int k) {
   // and b2n is -1 where it was not computed.
   print_value(row[IT_SCF] != 0 ? row[IT_FX] * p->fnscale : NAN);
   print_value(row[IT_UPSI]);
-  const double b2n = history_value(k, IT_B2N);
+  const double b2n = history_value(k, IT_B2N, final);
   print_value(b2n >= 0 ? b2n : NAN);
+  if (ended_in_test(k, final)) {
+    Rprintf(" %11s %11s %4s\n", "-", "-", "-");
+    return;
+  }
   print_value(row[IT_DEL]);
   print_value(row[IT_SIG]);
   Rprintf(" %4d\n", static_cast<int>(row[IT_NR]));

@@ -30,13 +30,22 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
 .hint <- function(x) {
   code <- x$convergence
   if (isTRUE(x$success) || is.na(code) || code == 8L) return(NULL)
-  if (code >= 2L)
+  infeasible <- paste("no feasible point was found: check that the",
+                      "constraints can hold together, or start elsewhere")
+  if (code >= 2L) {
+    k <- as.list(x$kkt)
+    if (isTRUE(k$upsi > k$nres * k$delmin))
+      return(paste("the end is regular, but", infeasible))
     return(paste("the end is regular, but the point fails the relaxed",
                  "Kuhn-Tucker test: rescale the problem, give derivatives",
                  "or loosen 'epsx'; see 'termination codes' in ?zefmin"))
+  }
   switch(as.character(code),
     "-10" = , "-9" = paste("fn or con cannot be evaluated where the solver",
                            "is: keep it in their domain with bounds"),
+    "-8" = paste("the active constraints are dependent: remove redundant",
+                 "ones or rescale them"),
+    "-7" = , "-5" = , "-1" = infeasible,
     "-3" = paste("the step limit was reached: raise control 'iterma',",
                  "give derivatives or rescale the problem"),
     paste("check the derivatives with zefmin_check_derivatives() and the",

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need and is missing: R with its
-# development files, testthat, a C++ toolchain, CMake and GoogleTest.
+# development files, testthat, knitr, rmarkdown and pandoc (for the
+# vignette), a C++ toolchain, CMake and GoogleTest.
 # Uses Debian's packages; needs root for the installation itself.
 set -euo pipefail
 
@@ -8,6 +9,9 @@ need=()
 command -v R >/dev/null 2>&1 || need+=(r-base-dev)
 [ -f /usr/share/R/include/R.h ] || need+=(r-base-dev)
 Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-testthat)
+Rscript -e 'quit(status = !requireNamespace("knitr", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-knitr)
+Rscript -e 'quit(status = !requireNamespace("rmarkdown", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-rmarkdown)
+command -v pandoc >/dev/null 2>&1 || need+=(pandoc)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)

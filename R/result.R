@@ -8,31 +8,35 @@
   info <- attr(res, "zefmin.run", exact = TRUE)
   attr(res, "zefmin.run") <- NULL
   par <- unname(res$par)
-  kinds <- names(bounds)
   labels <- list(par = names(res$par), linear = rownames(A),
                  nonlinear = con_names)
   # Constraint i of the solver has its lower side at 2i - 1 and its upper
-  # side at 2i; the bounds come first, then the rows of A, then con.
-  bounds <- lapply(seq_along(kinds), function(j) {
+  # side at 2i; the bounds come first, then the rows of A, then con. Per
+  # kind: a matrix of the two sides, one row per constraint.
+  u <- res$u
+  act <- info$active
+  mult <- active <- bounds
+  first <- 0L
+  for (j in seq_along(bounds)) {
     b <- bounds[[j]]
-    b[is.na(b[, 1L]), 1L] <- -Inf
-    b[is.na(b[, 2L]), 2L] <- Inf
-    dimnames(b) <- list(labels[[j]], c("lower", "upper"))
-    b
-  })
-  names(bounds) <- kinds
-  sizes <- vapply(bounds, nrow, integer(1))
-  first <- cumsum(c(0L, sizes))
-  # The sides of each kind of constraint as a two-column matrix.
-  by_kind <- function(v) {
-    out <- lapply(seq_along(kinds), function(j) {
-      i <- first[j] + seq_len(sizes[j])
-      x <- matrix(v[c(rbind(2L * i - 1L, 2L * i))], ncol = 2L, byrow = TRUE)
-      dimnames(x) <- dimnames(bounds[[j]])
-      x
-    })
-    names(out) <- kinds
-    out
+    k <- nrow(b)
+    lo <- b[, 1L]
+    up <- b[, 2L]
+    lo[is.na(lo)] <- -Inf
+    up[is.na(up)] <- Inf
+    low <- 2L * (first + seq_len(k)) - 1L
+    dn <- list(labels[[j]], c("lower", "upper"))
+    bounds[[j]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
+    mult[[j]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
+    # The sides of the solver's last active set ("equality" when both
+    # bounds are equal).
+    a <- character(k)
+    a[act[low + 1L] == 1L] <- "upper"
+    on <- act[low] == 1L
+    a[on] <- ifelse(lo[on] == up[on], "equality", "lower")
+    names(a) <- labels[[j]]
+    active[[j]] <- a
+    first <- first + k
   }
 
   res$success <- .zefmin_verdict(res$convergence, info$kkt)
@@ -44,19 +48,9 @@
   con <- if (is.null(con_values)) numeric(0) else con_values(par)
   names(con) <- con_names
   res$constraints <- list(linear = lin, nonlinear = con)
-  res$multipliers <- by_kind(res$u)
+  res$multipliers <- mult
   res$bounds <- bounds
-  # The solver's last active set: which side of each constraint it held
-  # active ("equality" for both bounds equal).
-  res$active <- lapply(seq_along(kinds), function(j) {
-    x <- by_kind(info$active)[[j]]
-    b <- bounds[[j]]
-    a <- ifelse(x[, 1L] == 1L, ifelse(b[, 1L] == b[, 2L], "equality", "lower"),
-                ifelse(x[, 2L] == 1L, "upper", ""))
-    names(a) <- labels[[j]]
-    a
-  })
-  names(res$active) <- kinds
+  res$active <- active
   res$history <- .history_frame(info$history, names(res)[5:36], fnscale)
   res
 }
@@ -81,11 +75,13 @@
 # evaluate fn), "b2n0" and "b2n" NA where they were not computed.
 .history_frame <- function(h, cols, fnscale) {
   if (is.null(h)) return(NULL)
-  colnames(h) <- cols
-  h <- as.data.frame(h)
-  h$fx <- ifelse(h$scf != 0, h$fx * fnscale, NA_real_)
+  names(h) <- cols
+  h$fx[h$scf == 0] <- NA
+  h$fx <- h$fx * fnscale
   h$b2n0[h$b2n0 < 0] <- NA
   h$b2n[h$b2n < 0] <- NA
+  attr(h, "row.names") <- c(NA_integer_, -length(h$step.nr))
+  class(h) <- "data.frame"
   h
 }
 

@@ -89,13 +89,15 @@ SEXP run_info() {
   SET_VECTOR_ELT(info, 3, act);
   for (int c = 1; c <= nres2; c++) INTEGER(act)[c - 1] = zs.act[c] != 0;
 
+  // The history table column by column, ready to become a data frame.
   if (probrec->history) {
-    SEXP h = Rf_allocMatrix(REALSXP, steps, IT_COLS);
+    SEXP h = Rf_allocVector(VECSXP, IT_COLS);
     SET_VECTOR_ELT(info, 4, h);
-    double* p = REAL(h);
-    for (int c = 1; c <= IT_COLS; c++)
-      for (int k = 1; k <= steps; k++)
-        p[static_cast<R_xlen_t>(c - 1) * steps + (k - 1)] = history_value(k, c, 1);
+    for (int c = 1; c <= IT_COLS; c++) {
+      SEXP col = Rf_allocVector(REALSXP, steps);
+      SET_VECTOR_ELT(h, c - 1, col);
+      for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = history_value(k, c, 1);
+    }
   }
   UNPROTECT(1);
   return info;

@@ -106,8 +106,9 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   expect_identical(names(info), c("counts", "steps", "kkt", "active", "history"))
   expect_true(all(info$counts[1:2] > 0))
   expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))
-  expect_identical(dim(info$history), c(info$steps, 32L))
-  expect_identical(info$history[, 1], as.double(seq_len(info$steps)))
+  expect_length(info$history, 32L)
+  expect_identical(lengths(info$history), rep(info$steps, 32L))
+  expect_identical(info$history[[1]], as.double(seq_len(info$steps)))
   expect_identical(info$kkt[["nres"]], 3)
   # Without the key "history" (read as NA, true) the table comes too;
   # FALSE leaves it out.

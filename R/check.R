@@ -141,18 +141,20 @@ print.zefmin_derivative_check <- function(x, ...) {
     "function" = t[["function"]], derivative = t$derivative,
     "worst relative error" = formatC(t$error, format = "e", digits = 1),
     variable = t$variable, point = t$point,
-    verdict = ifelse(t$ok, "ok", "WRONG"), check.names = FALSE)
+    verdict = ifelse(t$ok, "ok", ifelse(is.na(t$error), "not checked", "WRONG")),
+    check.names = FALSE)
   print(shown, row.names = FALSE, right = FALSE)
   cat("\n")
   if (x$ok) {
     cat("All derivatives agree with the differences.\n")
   } else {
-    bad <- t[["function"]][!t$ok]
-    cat(strwrap(paste0("The derivative", if (length(bad) > 1L) "s", " of ",
-                       paste(bad, collapse = ", "),
-                       if (length(bad) > 1L) " are" else " is",
-                       " wrong (or the function is not smooth there).")),
-        sep = "\n")
+    bad <- t[["function"]][!t$ok & !is.na(t$error)]
+    if (length(bad))
+      cat(strwrap(paste0("The derivative", if (length(bad) > 1L) "s", " of ",
+                         paste(bad, collapse = ", "),
+                         if (length(bad) > 1L) " are" else " is",
+                         " wrong (or the function is not smooth there).")),
+          sep = "\n")
     for (f in x$findings) cat(strwrap(f, exdent = 2), sep = "\n")
   }
   invisible(x)
@@ -235,7 +237,8 @@ print.zefmin_derivative_check <- function(x, ...) {
 # the largest derivative of that function (so that a component that is
 # zero up to rounding is not measured against itself).
 .relative_error <- function(a, d, noise) {
-  big <- pmax(apply(abs(a), 1L, max), apply(abs(d), 1L, max, na.rm = TRUE))
+  row_max <- function(m) apply(abs(m), 1L, function(r) max(0, r, na.rm = TRUE))
+  big <- pmax(row_max(a), row_max(d))
   floor <- matrix(pmax(1e-3 * big, .Machine$double.xmin), nrow(a), ncol(a))
   pmax(abs(a - d) - noise, 0) / pmax(abs(a), abs(d), floor)
 }

@@ -41,8 +41,9 @@ zefmin_check_derivatives(par, fn, gr = NULL, ..., lower = -Inf,
 }
 \value{
   A list of class \code{"zefmin_derivative_check"}:
-  \item{ok}{\code{TRUE} when every checked derivative agrees within
-    \code{tol}.}
+  \item{ok}{\code{TRUE} when every derivative agrees within \code{tol};
+    one that could not be checked (the function is not finite near a point)
+    counts as not agreeing, with the error \code{NA}.}
   \item{tol}{the tolerance.}
   \item{table}{a data frame with one row per checked function
     (\code{"fn"}, \code{"con[1]"}, \dots, with the name of a constraint

@@ -66,6 +66,15 @@ test_that("the checks run inside the bounds: par moved in, differences one-sided
   chk <- zefmin_check_derivatives(c(1, 1), fn, gr, lower = c(0, 1), upper = c(2, 1))
   expect_true(chk$ok)
   expect_identical(unname(chk$points[, 2]), c(1, 1))
+  expect_silent(zefmin_check_derivatives(1, function(x) x^2, function(x) 2 * x,
+                                         lower = 1, upper = 1))
+  # Where fn is not finite nothing can be checked, and the check says so.
+  na <- zefmin_check_derivatives(c(0, 1), function(x) log(x[1]) + x[2],
+                                 function(x) c(1 / x[1], 1), lower = 0)
+  expect_false(na$ok)
+  expect_true(is.na(na$table$error))
+  expect_match(na$findings, "not finite", all = FALSE)
+  expect_output(print(na), "not checked")
 })
 
 test_that("the derivative check refuses what it cannot check", {

@@ -3,7 +3,10 @@
 
 # Defaults of every control key the solver reads. NA for "analyt" means
 # "decided by the gradients given"; NA for "tau", "epsx" and "delmin" means
-# "derived by the solver".
+# "derived by the solver". "history" returns the history table, "trace"
+# prints a console line every so many steps (0: none). zefmin() adds the
+# per-function derivative flags "analyt.gr" and "analyt.jac", which follow
+# from the functions given and are not set by the user.
 .control_defaults <- list(
   iterma = 4000L,
   nstep = 20L,
@@ -27,13 +30,15 @@
   te2 = FALSE,
   te3 = FALSE,
   silent = FALSE,
-  intakt = FALSE
+  intakt = FALSE,
+  history = TRUE,
+  trace = 0L
 )
 
 .control_integer <- c("iterma", "nstep", "rep.freq", "nreset.multiplier",
                       "difftype")
 .control_logical <- c("report", "analyt", "hessian", "te0", "te1", "te2",
-                      "te3", "silent", "intakt")
+                      "te3", "silent", "intakt", "history")
 # Keys whose value may be NA (meaning: decided elsewhere).
 .control_may_be_na <- c("analyt", "tau", "epsx", "delmin")
 
@@ -77,6 +82,14 @@ zefmin_control <- function(...) {
   if (is.na(value)) {
     if (!na_ok) bad("a single value other than NA")
     return(.control_defaults[[key]])
+  }
+  if (key == "trace") {
+    # TRUE is every step, FALSE none, a count every so many steps.
+    if (is.logical(value)) return(as.integer(value))
+    if (!is.finite(value) || value != round(value) || value < 0 ||
+        value > .Machine$integer.max)
+      bad("TRUE, FALSE or a whole number of at least 0")
+    return(as.integer(value))
   }
   if (key %in% .control_logical) {
     if (!is.logical(value)) bad("TRUE or FALSE")

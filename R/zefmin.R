@@ -91,21 +91,20 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   con_up <- .expand_bound(con.upper, m, "con.upper",
                           "values of 'con(par)'")
   .check_bound_pair(con_lo, con_up, "con.lower", "con.upper")
+  .warn_unbounded(lin_lo, lin_up, rownames(A), con_lo, con_up,
+                  if (m > 0L) names(c0))
 
   # ---- control values
   ctrl <- .merge_control(control)
   have_all <- !is.null(gr) && (m == 0L || !is.null(con.jac))
-  if (is.na(ctrl$analyt)) {
-    if (!have_all && (!is.null(gr) || !is.null(con.jac)))
-      warning(paste("analytic gradients are used only when 'gr' and, with",
-                    "nonlinear constraints, 'con.jac' are both given;",
-                    "all gradients are computed numerically"),
-              call. = FALSE)
-    ctrl$analyt <- have_all
-  } else if (ctrl$analyt && !have_all) {
+  if (isTRUE(ctrl$analyt) && !have_all)
     stop(paste("control 'analyt' = TRUE needs 'gr' and, with nonlinear",
                "constraints, 'con.jac'"), call. = FALSE)
-  }
+  # Every derivative given is used and only the missing ones are
+  # differenced; analyt = FALSE differences all of them.
+  ctrl$analyt.gr <- !isFALSE(ctrl$analyt) && !is.null(gr)
+  ctrl$analyt.jac <- !isFALSE(ctrl$analyt) && (m == 0L || !is.null(con.jac))
+  ctrl$analyt <- ctrl$analyt.gr && ctrl$analyt.jac
   if (!is.null(callback)) ctrl$report <- TRUE
 
   # ---- report files
@@ -227,6 +226,12 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     names(res$par) <- par_names
     names(res$gradf) <- par_names
   }
+  res <- .complete_result(
+    res, A = A, con_values = if (m > 0L) con_values,
+    con_names = if (m > 0L) names(c0),
+    bounds = list(par = cbind(lo, up), linear = cbind(lin_lo, lin_up),
+                  nonlinear = cbind(con_lo, con_up)),
+    fnscale = ctrl$fnscale)
   class(res) <- "zefmin"
   res
 }

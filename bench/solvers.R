@@ -112,7 +112,8 @@ solve_zefmin <- function(p, x0, f, analytic = TRUE) {
     args$con.lower <- p$con.lower; args$con.upper <- p$con.upper
   }
   r <- do.call(Rudirod::zefmin, args)
-  list(par = r$par, code = r$convergence, message = r$message)
+  list(par = r$par, code = r$convergence, message = r$message,
+       success = r$success)
 }
 
 solve_nloptr <- function(p, x0, f, opts) {

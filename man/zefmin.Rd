@@ -52,7 +52,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{callback}{\code{NULL} or a function called with one argument, a
     list describing the current step (the first 40 elements of the result
     described below, with \code{"nr.update"} and \code{"hessian"} filled
-    with zeros). It is called at step 1 and at every step whose number is a
+    with zeros). For a line per step on the console without a callback, see
+    \code{control$trace}. It is called at step 1 and at every step whose number is a
     multiple of \code{control$rep.freq}. Returning \code{FALSE} stops the
     run (convergence code 8); any other value lets it go on.}
   \item{name}{\code{NULL} (no report files) or a string naming the problem.
@@ -66,10 +67,23 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{digits}{number of significant digits to print.}
 }
 \details{
-  Analytic gradients are used when \code{gr} is given and, if there are
-  nonlinear constraints, \code{con.jac} too; otherwise all gradients are
-  computed by finite differences (\code{control$difftype}), with a warning
-  when some gradients were given but cannot be used.
+  Each derivative that is given is used and only the missing ones are
+  computed by finite differences (\code{control$difftype}): with \code{gr}
+  and without \code{con.jac} the objective's gradient is the analytic one
+  and only the Jacobian of \code{con} is differenced, and the other way
+  round. \code{control$analyt = FALSE} differences all of them. The
+  tolerances that depend on the precision of the derivatives follow the
+  derivative concerned: the smallest activity tolerance \code{delmin} is
+  raised to \code{epsdif} only when the Jacobian of \code{con} is
+  differenced, the progress tolerances (\code{epsx}, and the relative
+  tolerance for changes of the objective) follow the objective's gradient,
+  and the exit for very slow progress (code 4) and the feasibility tolerance
+  of the quadratic subproblem take the values for differences as soon as
+  any derivative is differenced.
+
+  A row of \code{A} or a value of \code{con} with no finite bound on either
+  side constrains nothing; \code{zefmin} warns once, naming all of them,
+  since such a row is almost always a forgotten bound.
 
   Bad input is rejected with an error before the solver starts: arguments
   of the wrong type or length, bounds with \code{lower > upper}, start
@@ -100,21 +114,22 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   leaves the running solve alone.
 }
 \value{
-  A list of class \code{"zefmin"} with 42 elements:
+  A list of class \code{"zefmin"}. Its first 40 elements are the solver's:
   \item{par}{the solution.}
   \item{gradf}{the gradient of the objective at \code{par}.}
   \item{u}{the multipliers, one per constraint side: \eqn{2(n + nlin + m)}
     values; the lower side of constraint \eqn{i} at position \eqn{2i - 1},
     its upper side at \eqn{2i}. The constraints are the \eqn{n} bounds, then
-    the linear, then the nonlinear constraints.}
+    the linear, then the nonlinear constraints. \code{multipliers} below
+    holds the same values by constraint.}
   \item{w}{the penalty weights, in the layout of \code{u}.}
   \item{step.nr, fx, scf, psi, upsi, del.k.1, b2n0, b2n, nr, sing, umin,
     not.used, cond.r, cond.h, scf0, xnorm, dnorm, phase, c.k, wmax, sig.k,
     cfincr, dirder, dscal, cosphi, violis, hesstype, modbfgs, modnr, qpterm,
-    tauqp, infeas}{one number each: the history row of the last step. The
-    final \code{fx} is the solver's objective value divided by
-    \code{control$fnscale}, so for \code{fnscale} of 1 or -1 it is the value
-    of \code{fn}.}
+    tauqp, infeas}{one number each: a row of the history table (see
+    \code{history}). The final \code{fx} is the solver's objective value
+    divided by \code{control$fnscale}, so for \code{fnscale} of 1 or -1 it
+    is the value of \code{fn}.}
   \item{nr.update}{the triangular factor \eqn{a} of the quasi-Newton matrix
     \eqn{a^T a}, divided by \code{fnscale}, as a vector of \eqn{n^2} values
     in column order: \code{matrix(nr.update, n)} gives the matrix.}
@@ -123,13 +138,125 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{control$hessian} is \code{TRUE}; zeros otherwise.}
   \item{message}{the termination reason.}
   \item{runtime}{processor time of the iteration in seconds.}
+  The further elements are \code{zefmin}'s:
   \item{value}{the value of \code{fn} at \code{par}.}
-  \item{convergence}{the termination code, an integer from -10 to 8:
-    negative codes are failures, 0 to 7 regular ends, 8 a stop requested
-    by \code{callback}; \code{NA} when the message is not one of the 19
-    termination texts.}
+  \item{convergence}{the termination code, an integer from -10 to 8 (see
+    \sQuote{Termination codes}); \code{NA} when the message is not one of
+    the termination texts.}
+  \item{success}{\code{TRUE} when \code{par} is a solution by the solver's
+    own tests: for the codes 0 and 1 (the Kuhn-Tucker conditions hold); for
+    the other regular ends 2 to 7 only when the final point is feasible
+    within the Kuhn-Tucker test's tolerance (the summed violation
+    \code{kkt["upsi"]} at most \code{kkt["nres"] * kkt["delmin"]}) and the
+    relaxed Kuhn-Tucker conditions of the solver hold there (\code{b2n} at
+    most \code{100 * epsx * (1 + gfn)} and the complementarity \code{compl}
+    at most \code{sw * nres * delmin}, all from \code{kkt}); \code{FALSE}
+    for a stop by \code{callback} (code 8) and for every failure. As for any
+    local method, a success is a local solution or a Kuhn-Tucker point.}
+  \item{counts}{the solver's evaluation counters, an integer vector named
+    \code{function}, \code{gradient}, \code{constraints} and
+    \code{jacobian}: values of \code{fn}, gradients of the objective,
+    evaluations of \code{con} and of its Jacobian (the largest count over
+    the nonlinear constraints). A differenced gradient counts once; the
+    evaluations of the differences themselves are not counted.}
+  \item{steps}{the number of steps (iterations) of the run.}
+  \item{kkt}{the measures of the last step: \code{upsi} (the summed
+    violation of all constraints at \code{par}), \code{b2n} (the norm of
+    the projected gradient of the Lagrangian from the last multiplier
+    estimate; -1 when none was computed), \code{gfn} (the norm of the
+    objective's gradient there), \code{compl} (the complementarity
+    measure), and the tolerances they are judged by: \code{delmin},
+    \code{epsx}, \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the
+    number of constraints (bounds included).}
+  \item{constraints}{the values at \code{par}: \code{linear}, those of the
+    rows of \code{A}, and \code{nonlinear}, those of \code{con}; named by
+    \code{rownames(A)} and by the names of \code{con}'s value where they
+    have names.}
+  \item{multipliers}{the multipliers by constraint: matrices \code{par}
+    (the bounds on the variables), \code{linear} and \code{nonlinear} with
+    one row per constraint and the columns \code{lower} and \code{upper}
+    for its two sides, the rows named by \code{names(par)},
+    \code{rownames(A)} and the names of \code{con}'s value. The
+    multiplier of an active inequality side is non-negative; that of an
+    equality is in the \code{lower} column and has either sign. They belong
+    to the objective \code{fn / fnscale}.}
+  \item{bounds}{the bounds in the same layout (\code{-Inf} and \code{Inf}
+    where there is none).}
+  \item{active}{the sides in the solver's last active set, in the same
+    layout as character vectors: \code{"lower"}, \code{"upper"},
+    \code{"equality"} or \code{""}.}
+  \item{history}{with \code{control$history} (the default) a data frame
+    with one row per step and the 32 columns of the history table, named as
+    the elements \code{step.nr} \dots \code{infeas} above: among them
+    \code{fx} (the objective in the units of \code{fn}; \code{NA} while the
+    solver works on feasibility alone and does not evaluate \code{fn}),
+    \code{upsi} (summed violation), \code{b2n} (Kuhn-Tucker measure;
+    \code{NA} where not computed), \code{del.k.1} (activity tolerance),
+    \code{nr} (number of active sides), \code{sig.k} (step size),
+    \code{cfincr} (evaluations of \code{fn} in the step-size selection),
+    \code{phase} (-1 feasibility phase, 0 to 2 the phases of the
+    optimisation) and \code{sing} (1 for a regularized step). The last row
+    of a run that ended with code 0 holds only the values of the test that
+    ended it (\code{fx}, \code{upsi}, \code{b2n}). \code{NULL} with
+    \code{history = FALSE}. See \code{\link{plot.zefmin}}.}
 }
-\seealso{\code{\link{zefmin_control}}}
+\section{Termination codes}{
+  Negative codes are failures, 0 to 7 regular ends (judged by
+  \code{success}), 8 a stop by \code{callback}.
+  \tabular{rll}{
+    \strong{code} \tab \strong{meaning} \tab \strong{what to do} \cr
+    -10 \tab \code{con} cannot be evaluated at the start point. \tab
+      Start where \code{con} is finite. \cr
+    -9 \tab \code{fn} cannot be evaluated at a point the solver cannot
+      leave. \tab Keep the solver in the domain of \code{fn} with bounds or
+      constraints. \cr
+    -8 \tab The quadratic subproblem's working set is singular. \tab
+      Remove redundant or dependent constraints; rescale variables and
+      constraints. \cr
+    -7 \tab The quadratic subproblem seems infeasible. \tab Check that the
+      constraints can hold together; start nearer to a feasible point. \cr
+    -6 \tab No descent direction from the subproblem. \tab Check the
+      derivatives (\code{\link{zefmin_check_derivatives}}); rescale. \cr
+    -5 \tab The correction is small at an infeasible point. \tab The
+      problem may have no feasible point near here: start elsewhere. \cr
+    -4 \tab The direction is not a descent direction. \tab Usually a wrong
+      gradient or Jacobian: check them; otherwise rescale. \cr
+    -3 \tab More than \code{control$iterma} steps. \tab Raise
+      \code{iterma}; give derivatives; rescale the problem. \cr
+    -2 \tab No acceptable step size. \tab Check the derivatives; with
+      differences try \code{difftype = 3} or give \code{gr} and
+      \code{con.jac}; rescale. \cr
+    -1 \tab The descent is negligible at an infeasible point. \tab A local
+      minimum of the violation: start elsewhere, or check that the
+      constraints can hold. \cr
+    0 \tab The Kuhn-Tucker conditions hold. \tab Success. \cr
+    1 \tab The Kuhn-Tucker conditions hold and the correction is small.
+      \tab Success. \cr
+    2 \tab The descent is negligible at an (almost) feasible point. \tab
+      See \code{success}; if \code{FALSE}, the objective's size hides its
+      changes (a large constant or a bad scale): rescale it, give
+      \code{gr}, or loosen \code{epsx}. \cr
+    3 \tab The relaxed Kuhn-Tucker conditions hold at a singular point.
+      \tab See \code{success}; dependent active constraints: remove
+      redundant ones. \cr
+    4 \tab Very slow progress (singular or ill-conditioned problem, or
+      differences too noisy). \tab See \code{success}; give derivatives;
+      rescale; loosen \code{epsx}. \cr
+    5 \tab \code{par} does not change any more (singular problem). \tab
+      See \code{success}; rescale; check the derivatives. \cr
+    6 \tab The correction is very small at an almost feasible but singular
+      point. \tab See \code{success}; remove redundant constraints. \cr
+    7 \tab The merit function has not changed for \eqn{\max(n, 10)} steps.
+      \tab See \code{success}; an infeasible end means the constraints may
+      not hold together; with differences give derivatives or loosen
+      \code{epsx}. \cr
+    8 \tab \code{callback} returned \code{FALSE}. \tab -- \cr
+  }
+  After a failure \code{print} shows a hint along these lines.
+}
+\seealso{\code{\link{zefmin_control}}, \code{\link{summary.zefmin}},
+  \code{\link{plot.zefmin}}, \code{\link{zefmin_check_derivatives}}, and
+  the vignette \code{vignette("zefmin", package = "Rudirod")}.}
 \examples{
 ## Rosenbrock's function, unconstrained
 fr <- function(x) 100 * (x[2] - x[1]^2)^2 + (1 - x[1])^2
@@ -137,13 +264,21 @@ grr <- function(x) c(-400 * x[1] * (x[2] - x[1]^2) - 2 * (1 - x[1]),
                      200 * (x[2] - x[1]^2))
 res <- zefmin(c(-1.2, 1), fr, grr)
 res
-res$convergence
+res$success
+res$counts
 
 ## a linear equality and a nonlinear inequality: x1 + x2 = 1, x1^2 <= 0.5
-zefmin(c(0, 0), function(x) sum((x - 2)^2), function(x) 2 * (x - 2),
-       A = c(1, 1), lin.lower = 1, lin.upper = 1,
-       con = function(x) x[1]^2, con.jac = function(x) matrix(c(2 * x[1], 0), 1),
-       con.upper = 0.5)
+res2 <- zefmin(c(a = 0, b = 0), function(x) sum((x - 2)^2),
+               function(x) 2 * (x - 2),
+               A = rbind(total = c(1, 1)), lin.lower = 1, lin.upper = 1,
+               con = function(x) c(square = unname(x[1]^2)),
+               con.jac = function(x) matrix(c(2 * x[1], 0), 1),
+               con.upper = 0.5)
+res2$multipliers
+summary(res2)
+
+## a line per step
+invisible(zefmin(c(-1.2, 1), fr, grr, control = list(trace = 5)))
 
 ## watching the run: stop after step 3
 zefmin(c(-1.2, 1), fr, grr,

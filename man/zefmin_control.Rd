@@ -29,9 +29,11 @@ zefmin_control(...)
       giving \code{callback} to \code{zefmin} sets it.}
     \item{\code{rep.freq}}{the callback sees step 1 and every step whose
       number is a multiple of this (1).}
-    \item{\code{analyt}}{\code{TRUE} for analytic gradients, \code{FALSE}
-      for finite differences; \code{NA} (default) decides by the gradients
-      given.}
+    \item{\code{analyt}}{\code{TRUE} for analytic gradients (needs
+      \code{gr} and, with nonlinear constraints, \code{con.jac}),
+      \code{FALSE} for finite differences of every derivative; \code{NA}
+      (default) uses every derivative given and differences only the
+      missing ones.}
     \item{\code{tau0}}{bound on the constraint violation that separates the
       phase of reaching feasibility: a start point whose summed violation is
       at least this works on feasibility alone, and no trial step may exceed
@@ -69,6 +71,15 @@ zefmin_control(...)
       (\code{FALSE}).}
     \item{\code{intakt}}{echo trace and final report to the console
       (\code{FALSE}).}
+    \item{\code{history}}{return the history table, one row per step, as
+      the element \code{history} of the result (\code{TRUE}); the solver
+      keeps the table anyway, so this costs only its copy.}
+    \item{\code{trace}}{print one line per step to the console: the step,
+      the objective, the summed constraint violation, the Kuhn-Tucker
+      measure \code{b2n}, the activity tolerance, the step size and the
+      number of active sides, then the termination reason. \code{TRUE} for
+      every step, a number \eqn{k} for step 1, every \eqn{k}-th step and the
+      last, \code{FALSE} or 0 for none (0).}
   }
   The trace and the final report go to the protocol file when
   \code{zefmin} is given a \code{name}, and to the console when
@@ -76,7 +87,7 @@ zefmin_control(...)
   printed.
 }
 \value{
-  A named list of all 23 control values.
+  A named list of all 25 control values.
 }
 \seealso{\code{\link{zefmin}}}
 \examples{

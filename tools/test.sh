@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ unit tests of the solver core (GoogleTest through
 # CTest), the R tests (testthat) against the installed package, and
-# R CMD check. Ends with one line "N passed, N failed" over all suites and
-# exits non-zero when anything failed.
+# R CMD check of the built tarball, vignette included. Ends with one line
+# "N passed, N failed" over all suites and exits non-zero when anything
+# failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -37,7 +38,7 @@ fi
 echo "== R package build and install"
 lib="$work/lib"
 mkdir -p "$lib"
-if (cd "$work" && R CMD build --no-build-vignettes "$root" >build.log 2>&1) &&
+if (cd "$work" && R CMD build "$root" >build.log 2>&1) &&
    R CMD INSTALL --library="$lib" "$work"/Rudirod_*.tar.gz >"$work/install.log" 2>&1; then
   echo "== R tests (testthat)"
   R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/tools/testthat_count.R" \

@@ -109,7 +109,7 @@ void user_init() {
     for (int j = 1; j <= n; j++)
       zs.cgrad[j][k] = p->lincoef[static_cast<long long>(k - 1) * n + (j - 1)];
   zs.nofiles = 1;
-  zs.analyt = p->analyt;
+  set_derivative_flags(p->analyt, p->analyt_f, p->analyt_c);
   zs.tau0 = p->tau0;
   zs.tau = p->tau;
   zs.difftype = p->difftype;

@@ -282,6 +282,12 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   read_controls(p, control);
   p->nofiles = nofiles;
   p->intakt = ctl_lgl(control, "intakt");
+  // Derivative flags per function (missing: follow "analyt"), the history
+  // table and the console trace.
+  p->analyt_f = ctl_lgl(control, "analyt.gr");
+  p->analyt_c = ctl_lgl(control, "analyt.jac");
+  p->history = ctl_lgl(control, "history");
+  p->trace = ctl_int(control, "trace");
   // Values that size the work arrays. Below the byte ceiling every extent
   // fits in an int.
   if (p->iterma == NA_INTEGER || p->iterma < 1)

@@ -44,6 +44,11 @@ struct ProblemRecord {
   int silent;
   int nofiles;
   int intakt;
+  int analyt_f;  // control "analyt.gr": the objective gradient is analytic
+  int analyt_c;  // control "analyt.jac": the constraint gradients are
+  int history;   // control "history": return the history table
+  int trace;     // control "trace": a console line every trace steps (0 none)
+  int traced;    // the last step the trace has printed
   int batch;     // evalfun answers for all nonlinear constraints at once
   SEXP Renv;     // where R closures are evaluated
   SEXP evalfun;  // objective, constraints and their gradients (a function)
@@ -68,6 +73,17 @@ SEXP make_result(int row, double** table, const double* x,
 
 // Termination text of a termination code, truncated toward zero.
 const char* optite_text(double optite);
+
+// What the R layer cannot know after teardown: the evaluation counters,
+// the Kuhn-Tucker measures at the end, the final active set and (with
+// control "history") the history table; a new, unprotected list.
+SEXP run_info();
+
+// One console line for step k of the history table (with control
+// "trace"), preceded by a header the first time; a step already printed
+// (a repeated step reports its number again) is skipped. `final`: k is the
+// last step of the finished run.
+void trace_step(int k, int final);
 
 }  // namespace zefmin
 

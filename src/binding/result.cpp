@@ -89,6 +89,8 @@ void newx(const double* x, const double* u, int itstep, double** table,
           int* cont) {
   const ProblemRecord* p = probrec;
   *cont = 1;
+  if (p->trace > 0 && (itstep == 1 || itstep % p->trace == 0))
+    trace_step(itstep, 0);
   if (!p->report) return;
   // A frequency of 0 or below (or missing) reports every step.
   const int freq = p->rep_freq > 0 ? p->rep_freq : 1;
@@ -112,7 +114,15 @@ void solchk() {
   probrec->result = list;
   if (TYPEOF(probrec->keep) == VECSXP) SET_VECTOR_ELT(probrec->keep, 0, list);
   SET_VECTOR_ELT(list, kFx, Rf_ScalarReal(zs.fx / probrec->fnscale));
-  UNPROTECT(1);
+  // What the R layer needs beyond the 40 elements, taken before the final
+  // report changes step_nr; call_zefmin's copy keeps the attribute.
+  SEXP info = PROTECT(run_info());
+  Rf_setAttrib(list, Rf_install("zefmin.run"), info);
+  if (probrec->trace > 0) {
+    trace_step(zs.step_nr, 1);
+    Rprintf("  %s\n", message);
+  }
+  UNPROTECT(2);
 }
 
 }  // namespace zefmin

@@ -60,6 +60,12 @@ double diff_base_step(int difftype, double epsfcn) {
   return h < 0.01 ? h : 0.01;
 }
 
+void set_derivative_flags(int analyt, int af, int ac) {
+  zs.analyt_f = (af == 0 || af == 1) ? af : analyt != 0;
+  zs.analyt_c = (ac == 0 || ac == 1) ? ac : analyt != 0;
+  zs.analyt = zs.analyt_f && zs.analyt_c;
+}
+
 void evcon(int type, const int* list, const double* x, double* con, int* err) {
   to_user(x);
   econ(type, list, zs.xuser, con, err);
@@ -69,7 +75,7 @@ void evgradf(const double* x, double* g) {
   const int n = zs.n;
   double* xu = zs.xuser;
   to_user(x);
-  if (zs.analyt) {
+  if (zs.analyt_f) {
     egradf(xu, g);
   } else {
     zs.hdif = diff_base_step(zs.difftype, zs.epsfcn);
@@ -116,7 +122,7 @@ void evgradc(const int* list, int shift, const double* x, double** gm) {
   const int n = zs.n, cnt = list[0];
   double* xu = zs.xuser;
   to_user(x);
-  if (zs.analyt) {
+  if (zs.analyt_c) {
     econgrad(list, shift, xu, gm);
     for (int j = 1; j <= cnt; j++) {
       const int c = shift + list[j];

@@ -31,8 +31,9 @@ void set_defaults() {
   z.rho1 = 1e-10;
   z.delcap = z.del0 / 10.0;
   z.delmin = std::fmin(z.del0 / 10.0, std::fmax(z.del0 * 1e-6, z.sw));
-  // Numerical gradients cannot resolve activity below their own precision.
-  if (!z.analyt) z.delmin = std::fmin(z.del0 / 10.0, std::fmax(z.delmin, z.epsdif));
+  // Differenced constraint gradients cannot resolve activity below their
+  // own precision.
+  if (!z.analyt_c) z.delmin = std::fmin(z.del0 / 10.0, std::fmax(z.delmin, z.epsdif));
   z.c1d = 0.01;
   z.scfm = 1e4;
   z.taufac = 10.0;

@@ -31,7 +31,7 @@ FILE* open_report(const char* base, const char* suffix) {
 // Default values that the hooks may override.
 void driver_defaults() {
   SolverState& z = zs;
-  z.analyt = 1;
+  z.analyt = z.analyt_f = z.analyt_c = 1;
   z.epsfcn = 1e-16;
   z.difftype = 3;
   z.taubnd = 1.0;

@@ -68,6 +68,10 @@ void evgradf(const double* x, double* g);
 void evgradc(const int* list, int shift, const double* x, double** gm);
 // Base relative difference step for a scheme (shared with the Hessian).
 double diff_base_step(int difftype, double epsfcn);
+// The derivative flags of a solve from the host's values: af and ac (0 or
+// 1) say whether the objective and the constraint gradients are analytic;
+// any other value (a control the host did not give) follows analyt.
+void set_derivative_flags(int analyt, int af, int ac);
 
 // ---- sqp/step_prep.cpp
 void direction_norms();

@@ -27,7 +27,10 @@ struct SolverState {
   int n, nlin, nonlin, nres, nqpmax, nres2, iterma, nstep;
 
   // ---- control parameters and switches
-  int analyt, difftype;
+  // analyt: every derivative comes from the user; analyt_f: the objective
+  // gradient does, analyt_c: the constraint gradients do (the others are
+  // differenced). set_derivative_flags keeps the three consistent.
+  int analyt, analyt_f, analyt_c, difftype;
   double epsdif, epsfcn, taubnd, tau0, tau, del0, delmin, epsx;
   int nreset;
   int te0, te1, te2, te3, silent, intakt, nofiles, hessian, cold;

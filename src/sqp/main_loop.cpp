@@ -107,8 +107,9 @@ int start() {
     z.act[2 * i] = z.act0[2 * i] = 0;
   }
 
+  // The progress tolerances follow the precision of the objective gradient.
   double t;
-  if (z.analyt) {
+  if (z.analyt_f) {
     t = z.epsx < std::sqrt(z.eps) ? z.epsx : std::sqrt(z.eps);
   } else {
     double e2 = z.epsdif * z.epsdif;

@@ -47,7 +47,7 @@ void prepare_state(int n, int nlin, int nonlin, int iterma, int nstep) {
   zs.iterma = iterma;
   zs.nstep = nstep;
   zefmin::alloc_work();
-  zs.analyt = 1;
+  zs.analyt = zs.analyt_f = zs.analyt_c = 1;
   zs.difftype = 3;
   zs.epsfcn = 1e-16;
   zs.taubnd = 1;
@@ -164,7 +164,7 @@ void user_init() {
     for (int j = 1; j <= n; j++)
       zs.cgrad[j][k] = p.lincoef[(k - 1) * n + (j - 1)];
   zs.nofiles = 1;
-  zs.analyt = p.analyt;
+  zefmin::set_derivative_flags(p.analyt, p.analyt_f, p.analyt_c);
   zs.tau0 = p.tau0;
   zs.tau = p.tau;
   zs.difftype = p.difftype;

@@ -48,6 +48,9 @@ struct Problem {
   std::function<int(int step)> accept;
   int report = 0, rep_freq = 1;
   int analyt = 1, difftype = 3, nreset_multiplier = 1;
+  // Per-function derivative flags as the R adapter reads them: 0 or 1, or
+  // any other value to follow analyt.
+  int analyt_f = -1, analyt_c = -1;
   // tau, epsx and delmin: NaN keeps the solver's derived default
   double fnscale = 1, tau0 = 1, tau = NAN, del0 = 1, epsx = NAN,
          delmin = NAN, epsdif = 1e-8, epsfcn = 1e-16, taubnd = 1;

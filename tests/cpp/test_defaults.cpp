@@ -58,35 +58,40 @@ TEST(Defaults, MethodConstants) {
   testhost::release();
 }
 
-// tau0, del0 and the derived delcap/delmin, for analytic and numerical
-// gradients.
+// tau0, del0 and the derived delcap/delmin, for analytic and differenced
+// derivatives: delmin follows the flag of the constraint gradients only.
 TEST(Defaults, DerivedTolerances) {
   const struct {
     double tau0, del0;
-    int analyt;
+    int analyt_f, analyt_c;
     double epsdif;
     double want_tau0, want_del0, want_delmin;
   } tab[] = {
-      {0, 0, 1, 1e-8, 1, 0.5, 5e-7},
-      {2, 0, 1, 1e-8, 2, 1, 1e-6},
-      {1, 0.5, 1, 1e-8, 1, 0.5, 5e-7},
-      {1, 1e-6, 1, 1e-8, 1, 1e-6, 3.666852862501042e-11},
-      {1, 0.5, 0, 1e-8, 1, 0.5, 5e-7},
-      {1, 0.5, 0, 1e-4, 1, 0.5, 1e-4},
-      {1, 0.5, 0, 0.1, 1, 0.5, 0.05},
-      {1, 1e-6, 0, 1e-8, 1, 1e-6, 1e-8},
-      {1, 1e-6, 0, 1e-6, 1, 1e-6, 1e-7},
+      {0, 0, 1, 1, 1e-8, 1, 0.5, 5e-7},
+      {2, 0, 1, 1, 1e-8, 2, 1, 1e-6},
+      {1, 0.5, 1, 1, 1e-8, 1, 0.5, 5e-7},
+      {1, 1e-6, 1, 1, 1e-8, 1, 1e-6, 3.666852862501042e-11},
+      {1, 0.5, 0, 0, 1e-8, 1, 0.5, 5e-7},
+      {1, 0.5, 0, 0, 1e-4, 1, 0.5, 1e-4},
+      {1, 0.5, 0, 0, 0.1, 1, 0.5, 0.05},
+      {1, 1e-6, 0, 0, 1e-8, 1, 1e-6, 1e-8},
+      {1, 1e-6, 0, 0, 1e-6, 1, 1e-6, 1e-7},
+      // mixed: a differenced objective gradient leaves delmin alone, a
+      // differenced constraint Jacobian raises it
+      {1, 0.5, 0, 1, 1e-4, 1, 0.5, 5e-7},
+      {1, 0.5, 1, 0, 1e-4, 1, 0.5, 1e-4},
   };
   for (const auto& t : tab) {
     testhost::prepare_state(2, 0, 0);
     zs.tau0 = t.tau0;
     zs.del0 = t.del0;
-    zs.analyt = t.analyt;
+    zefmin::set_derivative_flags(1, t.analyt_f, t.analyt_c);
     zs.epsdif = t.epsdif;
     zs.delmin = 123;
     zefmin::set_defaults();
     SCOPED_TRACE(testing::Message() << "tau0=" << t.tau0 << " del0=" << t.del0
-                                    << " analyt=" << t.analyt
+                                    << " analyt_f=" << t.analyt_f
+                                    << " analyt_c=" << t.analyt_c
                                     << " epsdif=" << t.epsdif);
     EXPECT_EQ(zs.tau0, t.want_tau0);
     EXPECT_EQ(zs.del0, t.want_del0);

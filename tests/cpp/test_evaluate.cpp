@@ -3,6 +3,7 @@
 // during numerical differentiation.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -22,7 +23,7 @@ void setup(int n, int nlin, int nonlin, int difftype, double epsfcn) {
   testhost::problem.n = n;
   testhost::problem.nlin = nlin;
   testhost::problem.nonlin = nonlin;
-  zs.analyt = 0;
+  zefmin::set_derivative_flags(0, 0, 0);
   zs.difftype = difftype;
   zs.epsfcn = epsfcn;
   zs.taubnd = 1;
@@ -170,7 +171,7 @@ TEST(Evaluate, ScalingAndRestoredPoint) {
                        kPoint[3] / xsc[3]};
   for (int difftype : {1, 2, 3, -1}) {  // -1: analytic
     setup(3, 1, 2, difftype < 0 ? 3 : difftype, 1e-16);
-    zs.analyt = difftype < 0;
+    zefmin::set_derivative_flags(difftype < 0, -1, -1);
     for (int i = 1; i <= 3; i++) zs.xsc[i] = xsc[i];
     testhost::problem.f = [](const double* x, int*) { return poly6(x); };
     testhost::problem.grad = poly6_grad;
@@ -279,4 +280,44 @@ TEST(Evaluate, ConstraintErrorDuringDifferencesIsFatal) {
   EXPECT_NEAR(g[1], 2, 1e-6);
   EXPECT_TRUE(testhost::errstream.empty());
   testhost::release();
+}
+
+// Each wrapper follows its own flag: an analytic objective gradient next to
+// a differenced Jacobian and the other way round. A flag the host did not
+// give (any value but 0 and 1) follows analyt.
+TEST(Evaluate, PerFunctionDerivativeFlags) {
+  const struct {
+    int analyt, af, ac;
+    int want_f, want_c;
+  } tab[] = {{0, 1, 0, 1, 0}, {0, 0, 1, 0, 1}, {1, INT_MIN, INT_MIN, 1, 1},
+             {0, INT_MIN, 1, 0, 1}, {INT_MIN, INT_MIN, 0, 1, 0}};
+  for (const auto& t : tab) {
+    SCOPED_TRACE(testing::Message() << "analyt " << t.analyt << " af " << t.af
+                                    << " ac " << t.ac);
+    setup(3, 0, 1, 2, 1e-16);
+    zefmin::set_derivative_flags(t.analyt, t.af, t.ac);
+    EXPECT_EQ(zs.analyt_f, t.want_f);
+    EXPECT_EQ(zs.analyt_c, t.want_c);
+    EXPECT_EQ(zs.analyt, t.want_f && t.want_c);
+    testhost::problem.f = [](const double* x, int*) { return quad(x); };
+    testhost::problem.grad = quad_grad;
+    testhost::problem.con = [](int, const double* x, int*) { return poly6(x); };
+    testhost::problem.congrad = [](int, const double* x, double* g) {
+      poly6_grad(x, g);
+    };
+    double g[4], want[4];
+    zefmin::evgradf(kPoint, g);
+    quad_grad(kPoint, want);
+    for (int i = 1; i <= 3; i++) EXPECT_NEAR(g[i], want[i], 1e-6);
+    EXPECT_EQ(testhost::n_egradf, t.want_f);
+    EXPECT_EQ(testhost::n_ef, t.want_f ? 0 : 6);
+    int list[] = {1, 1};
+    zefmin::evgradc(list, 0, kPoint, zs.cgrad);
+    poly6_grad(kPoint, want);
+    for (int i = 1; i <= 3; i++)
+      EXPECT_NEAR(zs.cgrad[i][1], want[i], 1e-6 * std::fabs(want[i]) + 1e-6);
+    EXPECT_EQ(testhost::n_econgrad, t.want_c);
+    EXPECT_EQ(testhost::n_econ, t.want_c ? 0 : 6);
+    testhost::release();
+  }
 }

@@ -30,7 +30,7 @@ void prepare(int n, const std::vector<double>& x, int difftype, int analyt) {
   zs.hess = zefmin::d2_malloc(n + 1, n + 1);
   for (int i = 1; i <= n; i++) zs.x[i] = x[i - 1];
   zs.difftype = difftype;
-  zs.analyt = analyt;
+  zefmin::set_derivative_flags(analyt, -1, -1);
 }
 
 void finish() {

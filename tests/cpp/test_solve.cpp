@@ -176,12 +176,23 @@ class Solve : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Solve, ClassicProblemsWithBothKindsOfGradients) {
-  for (int analyt = 1; analyt >= 0; analyt--) {
+TEST_F(Solve, ClassicProblemsWithEveryKindOfGradients) {
+  // Both analytic, both differenced, and one of each: the analytic one is
+  // asked of the user, only the other is differenced.
+  const struct {
+    const char* name;
+    int analyt, analyt_f, analyt_c;
+  } modes[] = {{"analytic", 1, -1, -1},
+               {"numerical", 0, -1, -1},
+               {"analytic objective gradient", 0, 1, 0},
+               {"analytic constraint gradients", 0, 0, 1}};
+  for (const auto& m : modes) {
     for (auto& c : classics()) {
-      SCOPED_TRACE(std::string(c.name) + (analyt ? " analytic" : " numerical"));
+      SCOPED_TRACE(std::string(c.name) + " " + m.name);
       problem = c.p;
-      problem.analyt = analyt;
+      problem.analyt = m.analyt;
+      problem.analyt_f = m.analyt_f;
+      problem.analyt_c = m.analyt_c;
       testhost::solve();
       int code = static_cast<int>(zs.optite);
       EXPECT_TRUE(code == 0 || code == 1) << "code " << code << ": "
@@ -190,6 +201,13 @@ TEST_F(Solve, ClassicProblemsWithBothKindsOfGradients) {
       EXPECT_LE(std::fabs(f - c.fstar), 1e-6 * std::max(1.0, std::fabs(c.fstar)))
           << "f = " << f;
       EXPECT_LE(max_violation(problem), 1e-6);
+      const bool af = m.analyt_f < 0 ? m.analyt : m.analyt_f;
+      const bool ac = m.analyt_c < 0 ? m.analyt : m.analyt_c;
+      EXPECT_EQ(testhost::n_egradf > 0, af);
+      if (problem.nonlin > 0) {
+        EXPECT_EQ(testhost::n_econgrad > 0, ac);
+      }
+      EXPECT_EQ(zs.analyt, af && ac);
     }
   }
 }

@@ -23,10 +23,12 @@ test_that("the classical collection is solved, apart from its known local and de
       f <- list(fn = p$fn, gr = p$gr, con = p$con, con.jac = p$con.jac)
       r <- env$solve_zefmin(p, env$start_point(p), f, analytic)
       verdict <- env$judge(p, r$par)
-      expect_true(verdict$solved,
-                  info = sprintf("%s %s: f = %.10g (f* = %.10g), violation %.2g, %s",
-                                 p$name, if (analytic) "analytic" else "numerical",
-                                 verdict$f, p$fstar, verdict$viol, r$message))
+      info <- sprintf("%s %s: f = %.10g (f* = %.10g), violation %.2g, %s",
+                      p$name, if (analytic) "analytic" else "numerical",
+                      verdict$f, p$fstar, verdict$viol, r$message)
+      expect_true(verdict$solved, info = info)
+      # zefmin's own verdict agrees, also for the regular ends 2 to 7.
+      expect_true(r$success, info = info)
     }
   }
 })

@@ -4,7 +4,7 @@ test_that("the defaults name every key the solver reads", {
   keys <- c("iterma", "nstep", "fnscale", "report", "rep.freq", "analyt",
             "tau0", "tau", "del0", "epsx", "delmin", "taubnd",
             "nreset.multiplier", "difftype", "epsdif", "epsfcn", "hessian",
-            "te0", "te1", "te2", "te3", "silent", "intakt")
+            "te0", "te1", "te2", "te3", "silent", "intakt", "history", "trace")
   ctl <- zefmin_control()
   expect_setequal(names(ctl), keys)
   # Quiet by default, but report files still possible.
@@ -21,6 +21,9 @@ test_that("overrides are converted to the type the solver reads", {
   expect_true(ctl$hessian)
   expect_identical(ctl$tau, 0.2)
   expect_identical(ctl$nstep, zefmin_control()$nstep)
+  # trace: TRUE every step, FALSE none, a count every so many steps
+  expect_identical(vapply(list(TRUE, FALSE, 0, 10), function(v)
+    zefmin_control(trace = v)$trace, 0L), c(1L, 0L, 0L, 10L))
 })
 
 test_that("unknown, repeated and out-of-range control values are errors", {
@@ -35,7 +38,10 @@ test_that("unknown, repeated and out-of-range control values are errors", {
     list(ctl = list(taubnd = 0), msg = "control 'taubnd' must be positive"),
     list(ctl = list(difftype = 4), msg = "control 'difftype' must be 1, 2 or 3"),
     list(ctl = list(silent = 1), msg = "control 'silent' must be TRUE or FALSE"),
-    list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be a single value")
+    list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be a single value"),
+    list(ctl = list(history = 1), msg = "control 'history' must be TRUE or FALSE"),
+    list(ctl = list(trace = -1), msg = "control 'trace' must be TRUE, FALSE or a whole number"),
+    list(ctl = list(trace = 2.5), msg = "control 'trace' must be TRUE, FALSE or a whole number")
   )
   for (cs in cases) {
     expect_error(do.call(zefmin_control, cs$ctl), cs$msg, fixed = TRUE,

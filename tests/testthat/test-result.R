@@ -87,10 +87,32 @@ test_that("nr.update holds the factor column by column, divided by fnscale", {
 test_that("zefmin() adds value and convergence and sets the class", {
   res <- zefmin(c(a = 3, b = 3), function(x) quad_eval(c(0, 0, x)),
                 function(x) quad_eval(c(1, 0, x)), A = c(1, 1), lin.lower = 4)
-  expect_identical(names(res), c(result_names, "value", "convergence"))
+  expect_identical(names(res), c(result_names, "value", "convergence", "success",
+                                 "counts", "steps", "kkt", "constraints",
+                                 "multipliers", "bounds", "active", "history"))
+  expect_null(attr(res, "zefmin.run"))
   expect_s3_class(res, "zefmin")
   expect_identical(names(res$par), c("a", "b"))
   expect_equal(res$value, quad_eval(c(0, 0, unname(res$par))), tolerance = 1e-12)
   expect_identical(res$convergence, 0L)
   expect_output(print(res), "convergence code: 0")
+})
+
+test_that("call_zefmin attaches counters, end measures, active set and history", {
+  res <- direct_call(c(3, 3), quad_eval, nlin = 1L, lincoef = c(1, 1),
+                     lower = c(-Inf, -Inf, 4), upper = c(Inf, Inf, Inf))
+  expect_identical(names(res), result_names)
+  info <- attr(res, "zefmin.run")
+  expect_identical(names(info), c("counts", "steps", "kkt", "active", "history"))
+  expect_true(all(info$counts[1:2] > 0))
+  expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))
+  expect_length(info$history, 32L)
+  expect_identical(lengths(info$history), rep(info$steps, 32L))
+  expect_identical(info$history[[1]], as.double(seq_len(info$steps)))
+  expect_identical(info$kkt[["nres"]], 3)
+  # Without the key "history" (read as NA, true) the table comes too;
+  # FALSE leaves it out.
+  expect_null(attr(direct_call(c(3, 3), quad_eval,
+                               control = full_control(history = FALSE)),
+                   "zefmin.run")$history)
 })

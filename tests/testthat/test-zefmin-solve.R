@@ -9,14 +9,45 @@ test_that("unconstrained and bounded problems are solved", {
   expect_equal(bounded$par, c(0.5, 0.25), tolerance = 1e-6)
 })
 
-test_that("numerical gradients are used, with a warning when some go unused", {
+test_that("a given derivative is used and only the missing one is differenced", {
   res <- expect_silent(zefmin(c(-1.2, 1), rosenbrock))
   expect_equal(res$par, c(1, 1), tolerance = 1e-4)
-  expect_warning(
-    res2 <- zefmin(c(0, 0), function(x) sum((x - 2)^2), function(x) 2 * (x - 2),
-                   con = function(x) x[1]^2 + x[2]^2, con.upper = 2),
-    "computed numerically")
-  expect_equal(res2$par, c(1, 1), tolerance = 1e-5)
+  # min sum((x - 2)^2) subject to x1^2 + x2^2 <= 2: the solution is (1, 1).
+  calls <- c(fn = 0, gr = 0, con = 0, jac = 0)
+  counted <- function(f, key) function(x) {
+    calls[[key]] <<- calls[[key]] + 1
+    f(x)
+  }
+  fn <- counted(function(x) sum((x - 2)^2), "fn")
+  gr <- counted(function(x) 2 * (x - 2), "gr")
+  con <- counted(function(x) x[1]^2 + x[2]^2, "con")
+  jac <- counted(function(x) matrix(2 * x, 1), "jac")
+  solve <- function(...) {
+    calls[] <<- 0
+    res <- expect_silent(zefmin(c(0, 0), fn, ..., con.upper = 2))
+    expect_equal(res$par, c(1, 1), tolerance = 1e-5)
+    expect_true(res$success)
+    calls
+  }
+  none <- solve(con = con)
+  with_gr <- solve(gr, con = con)
+  with_jac <- solve(con = con, con.jac = jac)
+  expect_identical(none[c("gr", "jac")], c(gr = 0, jac = 0))
+  expect_gt(with_gr[["gr"]], 1)
+  expect_identical(with_gr[["jac"]], 0)
+  expect_gt(with_jac[["jac"]], 1)
+  expect_identical(with_jac[["gr"]], 0)
+  # The objective is no longer differenced when gr is given, the
+  # constraints not when con.jac is.
+  expect_lt(with_gr[["fn"]], none[["fn"]] / 2)
+  expect_lt(with_jac[["con"]], none[["con"]] / 2)
+  # analyt = FALSE differences everything (gr and con.jac are called only
+  # for the check of their shapes at par); TRUE needs every derivative.
+  forced <- solve(gr, con = con, con.jac = jac, control = list(analyt = FALSE))
+  expect_identical(forced[c("gr", "jac")], c(gr = 1, jac = 1))
+  expect_error(zefmin(c(0, 0), fn, gr, con = con, con.upper = 2,
+                      control = list(analyt = TRUE)),
+               "'analyt' = TRUE needs 'gr' and, with nonlinear constraints, 'con.jac'")
 })
 
 test_that("linear and nonlinear constraints with two-sided bounds hold", {

@@ -1,0 +1,275 @@
+# Checks of the user's problem beyond its shape: constraints that constrain
+# nothing, and derivatives that do not match the functions they belong to.
+
+# A row of A or a value of con without a finite bound on either side
+# constrains nothing; almost always a bound was forgotten. One warning names
+# them all.
+.warn_unbounded <- function(lin_lo, lin_up, lin_names, con_lo, con_up,
+                            con_names) {
+  free <- function(lo, up) which(!is.finite(lo) & !is.finite(up))
+  label <- function(i, names, what) {
+    s <- sprintf("%s %d", what, i)
+    if (!is.null(names) && length(names) >= max(i, 0L)) {
+      named <- !is.na(names[i]) & names[i] != ""
+      s[named] <- sprintf("%s (\"%s\")", s[named], names[i][named])
+    }
+    s
+  }
+  i_lin <- free(lin_lo, lin_up)
+  i_con <- free(con_lo, con_up)
+  k <- length(i_lin) + length(i_con)
+  if (k == 0L) return(invisible(NULL))
+  parts <- c(
+    if (length(i_lin))
+      paste(paste(label(i_lin, lin_names, "row"), collapse = ", "), "of 'A'"),
+    if (length(i_con))
+      paste(paste(label(i_con, con_names, "value"), collapse = ", "),
+            "of 'con'"))
+  forgot <- c(if (length(i_lin)) c("'lin.lower'", "'lin.upper'"),
+              if (length(i_con)) c("'con.lower'", "'con.upper'"))
+  warning(sprintf(paste("%s %s no finite bound on either side and %s",
+                        "nothing: is a bound missing (%s)?"),
+                  paste(parts, collapse = " and "),
+                  if (k == 1L) "has" else "have",
+                  if (k == 1L) "constrains" else "constrain",
+                  paste(forgot, collapse = ", ")),
+          call. = FALSE)
+  invisible(NULL)
+}
+
+zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
+                                     upper = Inf, con = NULL, con.jac = NULL,
+                                     tol = 1e-4) {
+  if (!is.numeric(par) || length(par) == 0L || !all(is.finite(par)))
+    stop("'par' must be a non-empty numeric vector of finite values",
+         call. = FALSE)
+  .check_function(fn, "fn")
+  .check_function(gr, "gr", null_ok = TRUE)
+  .check_function(con, "con", null_ok = TRUE)
+  .check_function(con.jac, "con.jac", null_ok = TRUE)
+  if (is.null(gr) && is.null(con.jac))
+    stop("give 'gr' or 'con.jac': there is no derivative to check",
+         call. = FALSE)
+  if (!is.null(con.jac) && is.null(con))
+    stop("'con.jac' is given without 'con'", call. = FALSE)
+  if (!is.numeric(tol) || length(tol) != 1L || !is.finite(tol) || tol <= 0)
+    stop("'tol' must be a positive number", call. = FALSE)
+  n <- length(par)
+  lo <- .expand_bound(lower, n, "lower", "variables")
+  up <- .expand_bound(upper, n, "upper", "variables")
+  .check_bound_pair(lo, up, "lower", "upper")
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  vars <- names(par)
+  if (is.null(vars)) vars <- as.character(seq_len(n))
+  at <- function(x) {
+    names(x) <- names(par)
+    x
+  }
+
+  # The functions whose derivatives are checked, one value vector each, and
+  # their derivatives as (functions x variables) matrices.
+  x1 <- .into_bounds(as.double(par), lo, up)
+  c1 <- if (!is.null(con)) con(at(x1), ...)
+  m <- length(c1)
+  value <- function(x) {
+    c(if (!is.null(gr)) fn(at(x), ...),
+      if (!is.null(con.jac)) con(at(x), ...))
+  }
+  deriv <- function(x) {
+    g <- if (!is.null(gr)) {
+      g <- gr(at(x), ...)
+      if (!is.numeric(g) || length(g) != n)
+        stop(sprintf("'gr' must return a numeric vector of length %d", n),
+             call. = FALSE)
+      matrix(as.double(g), 1L)
+    }
+    J <- if (!is.null(con.jac)) {
+      J <- con.jac(at(x), ...)
+      .check_jacobian(J, m, n, "con.jac")
+      matrix(as.double(J), m, n)
+    }
+    rbind(g, J)
+  }
+  con_names <- names(c1)
+  con_labels <- sprintf("con[%d]", seq_len(m))
+  named <- !is.null(con_names) & !is.na(con_names) & con_names != ""
+  con_labels[named] <- sprintf("%s (%s)", con_labels[named], con_names[named])
+  funs <- c(if (!is.null(gr)) "fn", if (!is.null(con.jac)) con_labels)
+  points <- rbind(start = x1, perturbed = .interior_point(x1, lo, up))
+  colnames(points) <- names(par)
+
+  err <- matrix(0, length(funs), n, dimnames = list(funs, vars))
+  where <- matrix(1L, length(funs), n)
+  found <- character(0)
+  for (p in seq_len(nrow(points))) {
+    x <- points[p, ]
+    a <- deriv(x)
+    d <- .differences(value, unname(x), lo, up)
+    e <- .relative_error(a, d$jac, d$noise)
+    e[, lo == up] <- 0
+    worse <- is.na(e) | (!is.na(err) & e > err)
+    err[worse] <- e[worse]
+    where[worse] <- p
+    found <- c(found, .diagnose(a, d$jac, e, tol, funs, !is.null(gr), m,
+                                lo < up, rownames(points)[p]))
+  }
+  worst <- apply(err, 1L, function(r) {
+    if (all(is.na(r))) NA_integer_ else which.max(replace(r, is.na(r), Inf))
+  })
+  table <- data.frame(
+    "function" = funs,
+    derivative = ifelse(funs == "fn", "gr", "con.jac"),
+    error = vapply(seq_along(funs), function(i) {
+      if (is.na(worst[i])) NA_real_ else err[i, worst[i]]
+    }, 0),
+    variable = vars[worst],
+    point = rownames(points)[where[cbind(seq_along(funs), worst)]],
+    stringsAsFactors = FALSE, check.names = FALSE)
+  table$ok <- !is.na(table$error) & table$error <= tol
+  structure(list(ok = all(table$ok), tol = tol, table = table, errors = err,
+                 points = points, findings = unique(found)),
+            class = "zefmin_derivative_check")
+}
+
+print.zefmin_derivative_check <- function(x, ...) {
+  cat("Derivative check against central differences at ", nrow(x$points),
+      " points (par moved into the bounds, and a perturbed interior point);",
+      " tolerance ", format(x$tol), "\n\n", sep = "")
+  t <- x$table
+  shown <- data.frame(
+    "function" = t[["function"]], derivative = t$derivative,
+    "worst relative error" = formatC(t$error, format = "e", digits = 1),
+    variable = t$variable, point = t$point,
+    verdict = ifelse(t$ok, "ok", ifelse(is.na(t$error), "not checked", "WRONG")),
+    check.names = FALSE)
+  print(shown, row.names = FALSE, right = FALSE)
+  cat("\n")
+  if (x$ok) {
+    cat("All derivatives agree with the differences.\n")
+  } else {
+    bad <- t[["function"]][!t$ok & !is.na(t$error)]
+    if (length(bad))
+      cat(strwrap(paste0("The derivative", if (length(bad) > 1L) "s", " of ",
+                         paste(bad, collapse = ", "),
+                         if (length(bad) > 1L) " are" else " is",
+                         " wrong (or the function is not smooth there).")),
+          sep = "\n")
+    for (f in x$findings) cat(strwrap(f, exdent = 2), sep = "\n")
+  }
+  invisible(x)
+}
+
+# A start value outside its bounds moved inside, as the solver does: to the
+# middle of a finite range, otherwise twice the activity tolerance (1, at
+# most a quarter of the smallest range) inside the one bound.
+.into_bounds <- function(x, lo, up) {
+  w <- (up - lo)[is.finite(up - lo) & up > lo]
+  del0 <- min(1, w / 4)
+  out <- x < lo | x > up
+  both <- out & is.finite(lo) & is.finite(up)
+  x[both] <- (lo[both] + up[both]) / 2
+  low <- out & !both & is.finite(lo)
+  x[low] <- lo[low] + 2 * del0
+  high <- out & !both & is.finite(up)
+  x[high] <- up[high] - 2 * del0
+  x
+}
+
+# A second point, away from the first by a tenth of (1 + |x|) in a fixed
+# pattern of directions and lengths, kept inside the bounds by a tenth of
+# the range (or of 1 + |bound|).
+.interior_point <- function(x, lo, up) {
+  pattern <- c(0.83, -0.61, 0.47, -0.92, 0.35, -0.74, 0.58)
+  y <- x + 0.1 * (1 + abs(x)) * rep_len(pattern, length(x))
+  w <- up - lo
+  fin <- is.finite(w)
+  lo_in <- ifelse(fin, lo + 0.1 * w, lo + 0.1 * (1 + abs(lo)))
+  up_in <- ifelse(fin, up - 0.1 * w, up - 0.1 * (1 + abs(up)))
+  y[is.finite(lo)] <- pmax(y, lo_in)[is.finite(lo)]
+  y[is.finite(up)] <- pmin(y, up_in)[is.finite(up)]
+  y[fin & w == 0] <- lo[fin & w == 0]
+  y
+}
+
+# Derivatives of the value vector F by differences inside the bounds:
+# central where x +- h fits, otherwise the one-sided three-point formula
+# towards the side with room (with the step cut to fit). A variable whose
+# bounds are equal is not differenced (NA). Also a bound on the rounding
+# error of each quotient.
+.differences <- function(F, x, lo, up) {
+  n <- length(x)
+  f0 <- F(x)
+  jac <- matrix(NA_real_, length(f0), n)
+  noise <- jac
+  eps <- .Machine$double.eps
+  for (j in seq_len(n)) {
+    if (lo[j] == up[j]) next
+    h <- eps^(1 / 3) * max(1, abs(x[j]))
+    at <- function(t) {
+      y <- x
+      y[j] <- x[j] + t
+      F(y)
+    }
+    room_up <- up[j] - x[j]
+    room_lo <- x[j] - lo[j]
+    if (room_up >= h && room_lo >= h) {
+      fp <- at(h)
+      fm <- at(-h)
+      jac[, j] <- (fp - fm) / (2 * h)
+      size <- pmax(abs(fp), abs(fm))
+    } else {
+      s <- if (room_up >= room_lo) 1 else -1
+      h <- min(h, max(room_up, room_lo) / 2)
+      f1 <- at(s * h)
+      f2 <- at(2 * s * h)
+      jac[, j] <- s * (-3 * f0 + 4 * f1 - f2) / (2 * h)
+      size <- pmax(abs(f0), abs(f1), abs(f2))
+    }
+    noise[, j] <- 10 * eps * size / h
+  }
+  list(jac = jac, noise = noise)
+}
+
+# Relative error of the analytic derivatives a against the differences d,
+# both (functions x variables): the part of |a - d| above the rounding
+# noise, relative to the larger of the two, and at least to a thousandth of
+# the largest derivative of that function (so that a component that is
+# zero up to rounding is not measured against itself).
+.relative_error <- function(a, d, noise) {
+  row_max <- function(m) apply(abs(m), 1L, function(r) max(0, r, na.rm = TRUE))
+  big <- pmax(row_max(a), row_max(d))
+  floor <- matrix(pmax(1e-3 * big, .Machine$double.xmin), nrow(a), ncol(a))
+  pmax(abs(a - d) - noise, 0) / pmax(abs(a), abs(d), floor)
+}
+
+# Plain words for the usual mistakes: a gradient with the wrong sign and a
+# square Jacobian returned transposed.
+.diagnose <- function(a, d, e, tol, funs, has_gr, m, free, point) {
+  norm <- function(v) sqrt(sum(v^2, na.rm = TRUE))
+  out <- character(0)
+  for (i in seq_along(funs)) {
+    if (!any(e[i, ] > tol, na.rm = TRUE)) next
+    if (norm(a[i, ] + d[i, ]) <= 1e-3 * norm(d[i, ])) {
+      out <- c(out, if (funs[i] == "fn") {
+        "gr has the wrong sign: it returns minus the gradient of fn."
+      } else {
+        sprintf("con.jac has the wrong sign for %s.", funs[i])
+      })
+    }
+  }
+  if (m > 0L && m == ncol(a)) {
+    J <- a[seq_len(m) + has_gr, , drop = FALSE]
+    D <- d[seq_len(m) + has_gr, , drop = FALSE]
+    if (any(e[seq_len(m) + has_gr, ] > tol, na.rm = TRUE) &&
+        norm(J - t(D)) <= 1e-3 * norm(D))
+      out <- c(out, paste("con.jac appears transposed: row i of its matrix",
+                          "must be the gradient of constraint i (one row per",
+                          "constraint, one column per variable)."))
+  }
+  if (anyNA(d[, free]))
+    out <- c(out, sprintf(paste("Some differences at the %s point are not",
+                                "finite: fn or con is not defined near it."),
+                          point))
+  out
+}

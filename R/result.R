@@ -1,0 +1,97 @@
+# The parts of a zefmin() result that people read: the verdict, the
+# evaluation counts, the constraint values, multipliers, bounds and active
+# sides by constraint, the Kuhn-Tucker measures and the history. They are
+# built from the solver's list and the attribute "zefmin.run" that the
+# solver attaches to it before its state is released.
+
+.complete_result <- function(res, A, con_values, con_names, bounds, fnscale) {
+  info <- attr(res, "zefmin.run", exact = TRUE)
+  attr(res, "zefmin.run") <- NULL
+  par <- unname(res$par)
+  labels <- list(par = names(res$par), linear = rownames(A),
+                 nonlinear = con_names)
+  # Constraint i of the solver has its lower side at 2i - 1 and its upper
+  # side at 2i; the bounds come first, then the rows of A, then con. Per
+  # kind: a matrix of the two sides, one row per constraint.
+  u <- res$u
+  act <- info$active
+  mult <- active <- bounds
+  first <- 0L
+  for (j in seq_along(bounds)) {
+    b <- bounds[[j]]
+    k <- nrow(b)
+    lo <- b[, 1L]
+    up <- b[, 2L]
+    lo[is.na(lo)] <- -Inf
+    up[is.na(up)] <- Inf
+    low <- 2L * (first + seq_len(k)) - 1L
+    dn <- list(labels[[j]], c("lower", "upper"))
+    bounds[[j]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
+    mult[[j]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
+    # The sides of the solver's last active set ("equality" when both
+    # bounds are equal).
+    a <- character(k)
+    a[act[low + 1L] == 1L] <- "upper"
+    on <- act[low] == 1L
+    a[on] <- ifelse(lo[on] == up[on], "equality", "lower")
+    names(a) <- labels[[j]]
+    active[[j]] <- a
+    first <- first + k
+  }
+
+  res$success <- .zefmin_verdict(res$convergence, info$kkt)
+  res$counts <- info$counts
+  res$steps <- info$steps
+  res$kkt <- info$kkt
+  lin <- if (is.null(A)) numeric(0) else drop(A %*% par)
+  names(lin) <- labels$linear
+  con <- if (is.null(con_values)) numeric(0) else con_values(par)
+  names(con) <- con_names
+  res$constraints <- list(linear = lin, nonlinear = con)
+  res$multipliers <- mult
+  res$bounds <- bounds
+  res$active <- active
+  res$history <- .history_frame(info$history, names(res)[5:36], fnscale)
+  res
+}
+
+# The verdict of a run: TRUE for the Kuhn-Tucker ends 0 and 1; for the
+# other regular ends 2 to 7 only when the final point is feasible within
+# the Kuhn-Tucker test's tolerance nres * delmin and the relaxed
+# Kuhn-Tucker conditions of the solver hold (b2n at most
+# 100 epsx (1 + gfn), complementarity at most sw * nres * delmin); FALSE
+# for a stop by the callback (8), every failure and an unknown code.
+.zefmin_verdict <- function(code, kkt) {
+  if (is.na(code) || code < 0L || code > 7L) return(FALSE)
+  if (code <= 1L) return(TRUE)
+  k <- as.list(kkt)
+  tol <- k$nres * k$delmin
+  isTRUE(k$upsi <= tol && k$b2n >= 0 &&
+           k$b2n <= 100 * k$epsx * (1 + k$gfn) && k$compl <= k$sw * tol)
+}
+
+# The history table as a data frame: the solver's 32 columns, "fx" in the
+# units of fn (NA while the solver works on feasibility alone and does not
+# evaluate fn), "b2n0" and "b2n" NA where they were not computed.
+.history_frame <- function(h, cols, fnscale) {
+  if (is.null(h)) return(NULL)
+  names(h) <- cols
+  h$fx[h$scf == 0] <- NA
+  h$fx <- h$fx * fnscale
+  h$b2n0[h$b2n0 < 0] <- NA
+  h$b2n[h$b2n < 0] <- NA
+  attr(h, "row.names") <- c(NA_integer_, -length(h$step.nr))
+  class(h) <- "data.frame"
+  h
+}
+
+# The largest violation of a bound or constraint at the solution: by kind,
+# the amounts by which the values fall below their lower or rise above their
+# upper bounds.
+.violation <- function(x) {
+  values <- list(unname(x$par), unname(x$constraints$linear),
+                 unname(x$constraints$nonlinear))
+  v <- unlist(Map(function(val, b) pmax(b[, 1L] - val, val - b[, 2L], 0),
+                  values, x$bounds))
+  if (length(v) == 0L) 0 else max(v)
+}

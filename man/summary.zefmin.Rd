@@ -1,0 +1,70 @@
+\name{summary.zefmin}
+\alias{summary.zefmin}
+\alias{print.summary.zefmin}
+\alias{plot.zefmin}
+\title{Summary and Plot of a zefmin Result}
+\description{
+  \code{summary} gives the table of the constraints at the solution with
+  their multipliers, the Kuhn-Tucker measures and the evaluation counts;
+  \code{plot} draws the history of a run: objective, constraint violation
+  and Kuhn-Tucker measure against the step.
+}
+\usage{
+\method{summary}{zefmin}(object, ...)
+
+\method{print}{summary.zefmin}(x, digits = max(3L, getOption("digits") - 3L), ...)
+
+\method{plot}{zefmin}(x, which = 1:3, ...)
+}
+\arguments{
+  \item{object}{a \code{"zefmin"} result.}
+  \item{x}{a \code{"summary.zefmin"} object (for \code{print}) or a
+    \code{"zefmin"} result (for \code{plot}).}
+  \item{digits}{number of significant digits to print.}
+  \item{which}{the panels to draw: 1 the objective, 2 the summed constraint
+    violation \code{upsi}, 3 the Kuhn-Tucker measure \code{b2n}.}
+  \item{...}{passed on to \code{print} (the table) or to \code{plot} (each
+    panel).}
+}
+\details{
+  The constraint table has one row per variable with a finite bound, per
+  row of \code{A} and per value of \code{con}, with the columns
+  \code{kind} (\code{"bound"}, \code{"linear"}, \code{"nonlinear"}),
+  \code{name} (from \code{names(par)}, \code{rownames(A)} or the names of
+  \code{con}'s value; the number of the constraint where there is none),
+  \code{value}, \code{lower}, \code{upper}, \code{active} (the side held
+  active by the solver at the end: \code{"lower"}, \code{"upper"},
+  \code{"equality"} or empty) and \code{multiplier} (that of the active
+  side).
+
+  The Kuhn-Tucker measures are those of the last step (element \code{kkt}
+  of the result): the projected gradient \code{b2n}, the summed violation
+  \code{upsi} and the complementarity, each with the tolerance of the
+  solver's relaxed Kuhn-Tucker test, by which \code{success} judges the
+  regular ends 2 to 7.
+
+  \code{plot} needs the history (\code{control$history = TRUE}, the
+  default). It uses base graphics, one panel per measure, a log scale for
+  a measure whose values are positive (zeros of the violation and of
+  \code{b2n} are left out); steps in which the objective was not evaluated
+  have no point in the first panel.
+}
+\value{
+  \code{summary}: a list of class \code{"summary.zefmin"} with the elements
+  \code{success}, \code{convergence}, \code{message}, \code{value},
+  \code{violation} (the largest violation of a bound or constraint),
+  \code{steps}, \code{constraints} (the table, a data frame), \code{kkt}
+  (\code{b2n}, \code{upsi} and \code{compl} with their tolerances
+  \code{b2n.tol}, \code{upsi.tol}, \code{compl.tol}), \code{counts} and
+  \code{nonlinear}. \code{print} and \code{plot} return their argument
+  invisibly.
+}
+\seealso{\code{\link{zefmin}}}
+\examples{
+res <- zefmin(c(a = 2, b = 0), function(x) (x[1] - 3)^2 + (x[2] - 1)^4,
+              function(x) c(2 * (x[1] - 3), 4 * (x[2] - 1)^3),
+              upper = c(2.5, Inf), A = rbind(sum = c(1, 1)), lin.upper = 3)
+summary(res)
+plot(res)
+}
+\keyword{optimize}

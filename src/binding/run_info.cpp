@@ -1,0 +1,130 @@
+// What a solve leaves for the R layer beyond the 40 elements of the result
+// list: the evaluation counters, the Kuhn-Tucker measures at the end, the
+// final active set and the history table, copied out of the solver state
+// before teardown releases it. Also the console trace of the steps.
+#include <cmath>
+
+#include "../solver/routines.h"
+#include "problem.h"
+
+namespace zefmin {
+
+namespace {
+
+const char* const count_names[] = {"function", "gradient", "constraints",
+                                   "jacobian"};
+const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
+                                 "delmin", "epsx", "sw",  "nres"};
+const char* const info_names[] = {"counts", "steps", "kkt", "active",
+                                  "history"};
+
+// A names attribute from `len` C strings.
+void set_names(SEXP v, const char* const* names, int len) {
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, len));
+  for (int i = 0; i < len; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
+  Rf_setAttrib(v, R_NamesSymbol, nm);
+  UNPROTECT(1);
+}
+
+// The largest of the per-constraint counters over the nonlinear
+// constraints: R's con and con.jac deliver all of them at once.
+int largest_count(const int* count) {
+  int c = 0;
+  for (int k = zs.nlin + 1; k <= zs.nlin + zs.nonlin; k++)
+    if (count[k] > c) c = count[k];
+  return c;
+}
+
+// The last step of a finished run stopped in the Kuhn-Tucker test before
+// its row got the multiplier estimate, the tolerance and the active set.
+int ended_in_test(int k, int final) {
+  return final && k == zs.step_nr && static_cast<int>(zs.optite) == 0;
+}
+
+// Column c of history row k; such a last step still carries the b2n it was
+// judged by.
+double history_value(int k, int c, int final) {
+  if (c == IT_B2N && ended_in_test(k, final)) return zs.b2n;
+  return zs.itinfo[k][c];
+}
+
+void print_value(double v) {
+  if (v == v)
+    Rprintf(" %11.4e", v);
+  else
+    Rprintf(" %11s", "-");
+}
+
+}  // namespace
+
+SEXP run_info() {
+  const int steps = zs.step_nr, nres2 = 2 * zs.nres;
+  SEXP info = PROTECT(Rf_allocVector(VECSXP, 5));
+  set_names(info, info_names, 5);
+
+  SEXP counts = Rf_allocVector(INTSXP, 4);
+  SET_VECTOR_ELT(info, 0, counts);
+  INTEGER(counts)[0] = zs.nfeval;
+  INTEGER(counts)[1] = zs.ngeval;
+  INTEGER(counts)[2] = largest_count(zs.nceval);
+  INTEGER(counts)[3] = largest_count(zs.ncgeval);
+  set_names(counts, count_names, 4);
+
+  SET_VECTOR_ELT(info, 1, Rf_ScalarInteger(steps));
+
+  SEXP kkt = Rf_allocVector(REALSXP, 8);
+  SET_VECTOR_ELT(info, 2, kkt);
+  double* m = REAL(kkt);
+  m[0] = zs.upsi;
+  m[1] = zs.b2n;
+  m[2] = zs.gfn;
+  m[3] = zs.compl_;
+  m[4] = zs.delmin;
+  m[5] = zs.epsx;
+  m[6] = zs.sw;
+  m[7] = zs.nres;
+  set_names(kkt, kkt_names, 8);
+
+  SEXP act = Rf_allocVector(INTSXP, nres2);
+  SET_VECTOR_ELT(info, 3, act);
+  for (int c = 1; c <= nres2; c++) INTEGER(act)[c - 1] = zs.act[c] != 0;
+
+  // The history table column by column, ready to become a data frame.
+  if (probrec->history) {
+    SEXP h = Rf_allocVector(VECSXP, IT_COLS);
+    SET_VECTOR_ELT(info, 4, h);
+    for (int c = 1; c <= IT_COLS; c++) {
+      SEXP col = Rf_allocVector(REALSXP, steps);
+      SET_VECTOR_ELT(h, c - 1, col);
+      for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = history_value(k, c, 1);
+    }
+  }
+  UNPROTECT(1);
+  return info;
+}
+
+void trace_step(int k, int final) {
+  ProblemRecord* p = probrec;
+  if (k <= p->traced || k < 1 || k > zs.iterma) return;
+  if (p->traced == 0)
+    Rprintf("  step        f(x)        upsi         b2n         del"
+            "   step size   nr\n");
+  p->traced = k;
+  const double* row = zs.itinfo[k];
+  Rprintf("%6d", k);
+  // f is not evaluated while the solver works on feasibility alone (scf 0),
+  // and b2n is -1 where it was not computed.
+  print_value(row[IT_SCF] != 0 ? row[IT_FX] * p->fnscale : NAN);
+  print_value(row[IT_UPSI]);
+  const double b2n = history_value(k, IT_B2N, final);
+  print_value(b2n >= 0 ? b2n : NAN);
+  if (ended_in_test(k, final)) {
+    Rprintf(" %11s %11s %4s\n", "-", "-", "-");
+    return;
+  }
+  print_value(row[IT_DEL]);
+  print_value(row[IT_SIG]);
+  Rprintf(" %4d\n", static_cast<int>(row[IT_NR]));
+}
+
+}  // namespace zefmin

@@ -168,11 +168,13 @@ solver_table <- list(
 ## start point projected onto the bounds (nloptr and solnp insist on it)
 start_point <- function(p) pmin(pmax(p$x0, p$lower), p$upper)
 
-## is a result within the judging tolerances?
+## is a result within the judging tolerances?  The violation is measured
+## relative to the natural sizes of a problem that has them (see
+## max_violation), which for the classical problems is the absolute one
 judge <- function(p, x, ftol = 1e-6, ctol = 1e-6) {
   fx <- tryCatch(p$fn(x), error = function(e) NA_real_)
-  viol <- tryCatch(max_violation(p, x), error = function(e) NA_real_)
+  viol <- tryCatch(max_violation(p, x, relative = TRUE), error = function(e) NA_real_)
   ok <- is.finite(fx) && is.finite(viol) &&
-    abs(fx - p$fstar) <= ftol * max(1, abs(p$fstar)) && viol <= ctol
+    abs(fx - p$fstar) <= f_tolerance(p, ftol) && viol <= ctol
   list(f = fx, viol = viol, solved = ok)
 }

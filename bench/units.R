@@ -285,8 +285,9 @@ heat_exchanger <- function() {
       c(0, 0, x[8] - x[5], 0, 2500 - x[3], 0, 0, x[3])),
     con.lower = 0,
     source = "HS106 (heat exchanger)")
+  ## sizes of the constraints: their largest term at the solution
   units_meta(p, "magnitudes", xref = c(1000, 1000, 1000, 100, 100, 100, 100, 100),
-             con.ref = c(1e5, 1e6, 1e7))
+             con.ref = c(1.5e5, 4e5, 2e6))
 }
 
 ## Alkylation process (Hock-Schittkowski 114, after Bracken and McCormick
@@ -329,11 +330,12 @@ alkylation <- function() {
     },
     con.lower = c(0, -Inf, 0, -Inf, 0, 0), con.upper = c(Inf, 0, Inf, 0, 0, 0),
     source = "HS114 (alkylation process)")
+  ## sizes of the constraints: their largest term at the solution
   units_meta(p, "magnitudes", xref = c(1000, 10000, 100, 1000, 1000, 100, 100, 10, 1, 100),
-             con.ref = c(1000, 1000, 100, 100, 100, 10))
+             con.ref = c(3000, 3000, 100, 100, 100, 10))
 }
 
-## Three-bar truss (Nowcki 1974, as in Ray and Saini 2001): cross sections
+## Three-bar truss (Nowacki 1974, as in Ray and Saini 2001): cross sections
 ## in cm^2, volume in cm^3, stresses in Pa (load and allowed stress
 ## 2 kN/cm^2 = 2e7 Pa).  Values only.
 three_bar_truss <- function() {
@@ -356,7 +358,7 @@ three_bar_truss <- function() {
                 -c(1, r2) / (r2 * x[2] + x[1])^2)
     },
     con.upper = sig,
-    source = "three-bar truss, Nowcki 1974")
+    source = "three-bar truss, Nowacki 1974")
   units_meta(p, "design", values.only = TRUE, fref = 100, con.ref = sig)
 }
 
@@ -364,17 +366,18 @@ three_bar_truss <- function() {
 ## Bounds only, badly scaled
 ## --------------------------------------------------------------------------
 
-## Sum of powers with weights from 1e-4 to 1e4 and powers 2, 4, 6: flat in
-## some directions, steep in others; f* = 0 at x = 0.
-sum_powers <- function(n = 10) {
+## Sums of powers, f* = 0 at x = 0 (each term is nonnegative): flat in
+## some directions, steep in others.  `sum_powers`: weights from 1e-8 to
+## 1e8 and powers 2, 4, 6; `sum_powers_high`: weights from 1e-4 to 1e4 and
+## powers 2, 4, ..., 20.
+sum_powers <- function(name = "sum_powers", n = 10, wmax = 1e8, pw = 2 + 2 * ((seq_len(n) - 1) %% 3)) {
   i <- seq_len(n)
-  w <- 10^(-4 + 8 * (i - 1) / (n - 1))
-  pw <- 2 + 2 * ((i - 1) %% 3)
+  w <- wmax^(-1 + 2 * (i - 1) / (n - 1))
   p <- make_problem(
-    "sum_powers", n, rep(1.5, n),
+    name, n, rep(1.5, n),
     function(x) sum(w * x^pw), function(x) w * pw * x^(pw - 1),
     0, "bounds", xstar = rep(0, n), lower = -2, upper = 2,
-    source = "weighted sum of powers (constructed, f* = 0 at 0)")
+    source = sprintf("weighted sum of powers %s ... %s (f* = 0 at 0)", min(pw), max(pw)))
   units_meta(p, "powers")
 }
 
@@ -547,7 +550,8 @@ units_problems <- function() {
              group = "magnitudes", source = "HS113, variables x 1e-3 ... 1e4"),
     rescaled(hs$hs065, "hs065_x_wide", xs = c(1e4, 1, 1e-4), group = "magnitudes",
              source = "HS65, variables x 1e4, 1, 1e-4"),
-    sum_powers(), brown_badly_scaled(), powell_badly_scaled(),
+    sum_powers(), sum_powers("sum_powers_high", wmax = 1e4, pw = 2 * seq_len(10)),
+    brown_badly_scaled(), powell_badly_scaled(),
     log_budget(), log_ellipsoid(), entropy_mean(), chem_equilibrium(),
     portfolio_minvar(), portfolio_maxret(),
     far_start(hs$hs006, "hs006_far", c(-120, 100),

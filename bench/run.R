@@ -193,7 +193,7 @@ solve_row <- function(s, p) {
     values_only = isTRUE(p$values.only), n = p$n,
     nlin = n_lin(p), ncon = n_con(p), solver = s, gradients = solver_table[[s]]$grad,
     solved = j$solved, f = j$f, fstar = p$fstar,
-    ferr = if (is.finite(j$f)) abs(j$f - p$fstar) / max(1, abs(p$fstar)) else NA_real_,
+    ferr = if (is.finite(j$f)) abs(j$f - p$fstar) / f_tolerance(p, 1) else NA_real_,
     viol = j$viol,
     code = if (is.null(r)) NA_character_ else as.character(r$code),
     message = if (is.null(r)) NA_character_ else gsub("[\r\n,]+", " ", trimws(as.character(r$message))),

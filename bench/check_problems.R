@@ -1,9 +1,14 @@
-## Checks the benchmark's problem definitions (bench/problems.R):
+## Checks the benchmark's problem definitions (bench/problems.R and the
+## collection of problems in natural units, bench/units.R):
 ##  - fields, dimensions and bound vectors are consistent;
 ##  - analytic gradients and Jacobians agree with central differences at
-##    the start point, a perturbed point and the known solution;
+##    the start point, a perturbed point and the known solution (for the
+##    units collection with steps and perturbations of the variables'
+##    natural sizes, and row by row relative to the row's size, so that a
+##    wrong entry in a row of size 1e-8 shows beside one of size 1e8);
 ##  - the objective at the known solution equals the stated f* and the
-##    known solution is feasible (to the accuracy of its printed digits);
+##    known solution is feasible (to the accuracy of its printed digits;
+##    relative to the natural sizes where the problem has them);
 ##  - with --peers (the default when nloptr and Rsolnp are installed): the
 ##    peers are run from the start point; a feasible point with an
 ##    objective clearly below f* means f* is wrong and fails the check,
@@ -17,28 +22,31 @@ local({
   file <- sub("^--file=", "", grep("^--file=", args, value = TRUE))
   here <- if (length(file)) dirname(normalizePath(file)) else "bench"
   source(file.path(here, "problems.R"))
+  source(file.path(here, "units.R"))
   source(file.path(here, "solvers.R"))
   assign("bench_dir", here, envir = globalenv())
 })
 
-fd_grad <- function(fn, x) {
-  vapply(seq_along(x), function(i) {
-    h <- 1e-6 * max(1, abs(x[i]))
-    e <- replace(numeric(length(x)), i, h)
-    (fn(x + e) - fn(x - e)) / (2 * h)
-  }, 0)
-}
-fd_jac <- function(con, x) {
-  m <- length(con(x))
+## central differences of g (values of length m) at x as an m x n matrix;
+## the step is 1e-6 times max(|x_i|, size_i)
+fd_jac <- function(g, x, size = rep(1, length(x))) {
+  m <- length(g(x))
   J <- matrix(0, m, length(x))
   for (i in seq_along(x)) {
-    h <- 1e-6 * max(1, abs(x[i]))
+    h <- 1e-6 * max(size[i], abs(x[i]))
     e <- replace(numeric(length(x)), i, h)
-    J[, i] <- (con(x + e) - con(x - e)) / (2 * h)
+    J[, i] <- (g(x + e) - g(x - e)) / (2 * h)
   }
   J
 }
-rel_err <- function(a, b) max(abs(a - b)) / max(1, max(abs(b)))
+## largest error of a against the differences b, row by row relative to
+## max(floor, the row's largest entry)
+rel_err <- function(a, b, floor = 1) {
+  a <- matrix(a, ncol = ncol(b))
+  floor <- rep_len(floor, nrow(b))
+  max(vapply(seq_len(nrow(b)), function(r)
+    max(abs(a[r, ] - b[r, ])) / max(floor[r], max(abs(b[r, ]))), 0))
+}
 
 check_problem <- function(p) {
   bad <- character(0)
@@ -67,16 +75,40 @@ check_problem <- function(p) {
     if (any(p$con.lower > p$con.upper)) fail("constraint lower bound above upper bound")
     if (is.null(p$con.jac)) fail("con without con.jac")
   }
+  ## the units collection: sizes of the variables for the steps, and the
+  ## derivatives judged relative to their size at the start point
+  natural <- !is.null(p$group)
+  if (natural) {
+    groups <- c("design", "scales", "magnitudes", "powers", "log", "portfolio", "far-start")
+    if (!p$group %in% groups) fail("unknown group %s", p$group)
+    if (!is.logical(p$values.only) || length(p$values.only) != 1) fail("values.only is not TRUE/FALSE")
+    refs <- list(fref = c(p$fref, 1), xref = c(p$xref, n), lin.ref = c(p$lin.ref, n_lin(p)),
+                 con.ref = c(p$con.ref, n_con(p)))
+    for (nm in names(refs)) {
+      r <- p[[nm]]
+      if (length(r) != tail(refs[[nm]], 1) || any(!is.finite(r) | r <= 0))
+        fail("%s is not %d positive sizes", nm, tail(refs[[nm]], 1))
+    }
+    if (length(bad)) return(bad)
+  }
+  size <- if (natural) p$xref else rep(1, n)
   x0 <- start_point(p)
   i <- seq_len(n)
   pts <- list(start = x0,
-              perturbed = pmin(pmax(x0 * (1 + 0.05 * sin(i)) + 0.01 * cos(i), p$lower), p$upper))
+              perturbed = pmin(pmax(x0 * (1 + 0.05 * sin(i)) + 0.01 * cos(i) * size, p$lower),
+                               p$upper))
   if (!is.null(p$xstar)) pts$solution <- p$xstar
+  gfloor <- 1
+  jfloor <- 1
+  if (natural) {
+    gfloor <- 1e-3 * max(abs(fd_jac(p$fn, x0, size)))
+    if (!is.null(p$con)) jfloor <- 1e-3 * apply(abs(fd_jac(p$con, x0, size)), 1, max)
+  }
   for (nm in names(pts)) {
     x <- pts[[nm]]
     g <- p$gr(x)
     if (length(g) != n) { fail("gr returns %d values", length(g)); next }
-    e <- rel_err(g, fd_grad(p$fn, x))
+    e <- rel_err(g, fd_jac(p$fn, x, size), gfloor)
     if (!is.finite(e) || e > 1e-5) fail("gradient at %s point off by %.2e", nm, e)
     if (!is.null(p$con)) {
       J <- p$con.jac(x)
@@ -84,15 +116,15 @@ check_problem <- function(p) {
         fail("con.jac at %s point is not %d x %d", nm, length(p$con.lower), n)
         next
       }
-      e <- rel_err(J, fd_jac(p$con, x))
+      e <- rel_err(J, fd_jac(p$con, x, size), jfloor)
       if (!is.finite(e) || e > 1e-5) fail("Jacobian at %s point off by %.2e", nm, e)
     }
   }
   if (!is.null(p$xstar)) {
     fs <- p$fn(p$xstar)
-    if (abs(fs - p$fstar) > 1e-5 * max(1, abs(p$fstar)))
+    if (abs(fs - p$fstar) > f_tolerance(p, 1e-5))
       fail("f(xstar) = %.10g but fstar = %.10g", fs, p$fstar)
-    v <- max_violation(p, p$xstar)
+    v <- max_violation(p, p$xstar, relative = TRUE)
     if (v > 1e-5) fail("xstar violates the constraints by %.2e", v)
   }
   bad
@@ -101,7 +133,7 @@ check_problem <- function(p) {
 peers <- !("--no-peers" %in% commandArgs(trailingOnly = TRUE)) &&
   all(vapply(c("nloptr", "Rsolnp"), requireNamespace, TRUE, quietly = TRUE))
 
-P <- c(problem_set(), scalable_problems(c(10, 25, 50)))
+P <- c(problem_set(), scalable_problems(c(10, 25, 50)), units_problems())
 n_bad <- 0L
 peer_names <- c("slsqp", "auglag", "solnp")
 tally <- setNames(integer(length(peer_names)), peer_names)
@@ -120,11 +152,11 @@ for (p in P) {
       if (j$solved) { tally[s] <- tally[s] + 1L; got <- c(got, s) }
       if (is.finite(j$f) && is.finite(j$viol) && j$viol <= 1e-7) best <- min(best, j$f)
     }
-    if (best < p$fstar - 1e-6 * max(1, abs(p$fstar)))
+    if (best < p$fstar - f_tolerance(p))
       bad <- c(bad, sprintf("a peer found a feasible point with f = %.10g < fstar = %.10g",
                             best, p$fstar))
     if (!length(got)) none <- c(none, p$name)
-    cat(sprintf("%-12s %-15s %s\n", p$name, p$kind,
+    cat(sprintf("%-20s %-15s %s\n", p$name, p$kind,
                 if (length(got)) paste("solved by", paste(got, collapse = ", "))
                 else "solved by no peer"))
   }

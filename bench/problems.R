@@ -38,7 +38,7 @@ make_problem <- function(name, n, x0, fn, gr, fstar, kind, xstar = NULL,
                          source = NULL) {
   stopifnot(length(x0) == n)
   if (!is.null(A)) {
-    A <- matrix(A, ncol = n)
+    A <- matrix(as.double(A), ncol = n)
     nlin <- nrow(A)
     lin.lower <- rep_len(as.numeric(lin.lower), nlin)
     lin.upper <- rep_len(as.numeric(lin.upper), nlin)
@@ -69,19 +69,33 @@ n_lin <- function(p) if (is.null(p$A)) 0L else nrow(p$A)
 n_con <- function(p) length(p$con.lower)
 
 ## maximal violation of all constraints of `p` at `x` (bounds, linear,
-## nonlinear), absolute, 0 when every constraint holds
-max_violation <- function(p, x) {
-  v <- c(0, p$lower - x, x - p$upper)
+## nonlinear), 0 when every constraint holds; absolute, or with
+## `relative = TRUE` each violation divided by the natural size of its
+## variable, row or constraint (the fields xref, lin.ref, con.ref of the
+## collection in units.R; problems without them have size 1 throughout)
+max_violation <- function(p, x, relative = FALSE) {
+  size <- function(ref, m) if (relative && !is.null(ref)) ref else rep(1, m)
+  xr <- size(p$xref, p$n)
+  v <- c(0, (p$lower - x) / xr, (x - p$upper) / xr)
   if (!is.null(p$A)) {
     ax <- drop(p$A %*% x)
-    v <- c(v, p$lin.lower - ax, ax - p$lin.upper)
+    lr <- size(p$lin.ref, nrow(p$A))
+    v <- c(v, (p$lin.lower - ax) / lr, (ax - p$lin.upper) / lr)
   }
   if (!is.null(p$con)) {
     cx <- p$con(x)
-    v <- c(v, p$con.lower - cx, cx - p$con.upper)
+    cr <- size(p$con.ref, length(cx))
+    v <- c(v, (p$con.lower - cx) / cr, (cx - p$con.upper) / cr)
   }
   v <- v[!is.na(v)]
   max(v)
+}
+
+## the absolute objective tolerance of the solved rule: `tol` times
+## max(1, |f*|), where 1 becomes the problem's natural objective size `fref`
+## when it has one
+f_tolerance <- function(p, tol = 1e-6) {
+  tol * max(if (is.null(p$fref)) 1 else p$fref, abs(p$fstar))
 }
 
 ## --------------------------------------------------------------------------

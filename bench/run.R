@@ -3,12 +3,21 @@
 ## Usage (from the repository root):
 ##   make bench                          # or: Rscript bench/run.R
 ##   Rscript bench/run.R --quick         # fewer repetitions (also BENCH_QUICK=1)
+##   Rscript bench/run.R --set=units     # the problems as users write them
 ## Options:
+##   --set=NAME           classical (default): the classical and scalable
+##                        problems of problems.R; units: the collection of
+##                        units.R (no scalable problems, no memory check, no
+##                        overhead runs; solvers zefmin, zefmin_num, the
+##                        scaling variants once zefmin has them, slsqp,
+##                        slsqp_fd; 20 s per solve, quick 10 s)
 ##   --quick              median of 3 runs for solves under 0.1 s (full: of 5
 ##                        under 1 s), 15 s per solve (full: 60 s), shorter
 ##                        memory series
 ##   --filter=REGEX       only problems whose name matches REGEX
-##   --solvers=a,b,...    only these solvers (zefmin, zefmin_num, slsqp, auglag, solnp)
+##   --solvers=a,b,...    only these solvers (zefmin, zefmin_num, slsqp, slsqp_fd,
+##                        auglag, solnp, and zefmin_noscale, zefmin_num_noscale
+##                        once zefmin has the control key `scale`)
 ##   --sizes=10,25,...    sizes of the scalable problems (default 10,25,50,100,200)
 ##   --no-scalable        leave out the scalable problems
 ##   --memory-solves=N    length of the memory series (0: no memory check)
@@ -18,7 +27,8 @@
 ## expression giving extra control entries for zefmin, e.g. "list(iterma = 500)".
 ##
 ## Results: DIR/run-<time>/{solves.csv, scaling.csv, overhead.csv, memory.csv,
-## summary.txt}; DIR/latest points to the newest run.
+## summary.txt} (the units set: DIR/units-<time>/{solves.csv, summary.txt,
+## table.md}); DIR/latest (DIR/latest-units) points to the newest run.
 
 options(width = 200)
 bench_args <- commandArgs(trailingOnly = TRUE)
@@ -34,20 +44,26 @@ opt_value <- function(key, default = NULL) {
 opt_flag <- function(key) any(bench_args == sprintf("--%s", key))
 
 quick <- opt_flag("quick") || Sys.getenv("BENCH_QUICK", "") %in% c("1", "true", "TRUE", "yes")
+set <- opt_value("set", "classical")
+if (!set %in% c("classical", "units")) stop("--set must be classical or units")
+units <- set == "units"
 cfg <- list(
   quick = quick,
+  set = set,
   reps = if (quick) 3L else 5L,          # timed runs of a fast solve
   rep_below = if (quick) 0.1 else 1.0,   # seconds: a solve faster than this is repeated
-  time_limit = if (quick) 15 else 60,    # seconds allowed to one solve
-  memory_solves = as.integer(opt_value("memory-solves", if (quick) 300 else 2000)),
+  time_limit = if (units) (if (quick) 10 else 20) else if (quick) 15 else 60,
+  memory_solves = as.integer(opt_value("memory-solves",
+                                       if (units) 0 else if (quick) 300 else 2000)),
+  overhead = !units,
   sizes = as.integer(strsplit(opt_value("sizes", "10,25,50,100,200"), ",")[[1]]),
-  scalable = !opt_flag("no-scalable"),
+  scalable = !units && !opt_flag("no-scalable"),
   filter = opt_value("filter", ""),
   out = opt_value("out", file.path(bench_dir, "results"))
 )
 
 source(file.path(bench_dir, "problems.R"))
-source(file.path(bench_dir, "solvers.R"))
+source(file.path(bench_dir, "units.R"))
 
 ## ---------------------------------------------------------------------------
 ## Peers: install the Debian packages when they are missing and we are root
@@ -69,17 +85,23 @@ ensure_peers <- function() {
   invisible()
 }
 ensure_peers()
+source(file.path(bench_dir, "solvers.R"))   # after the peers: it looks for zefmin's keys
 
-solvers <- names(solver_table)
+solvers <- if (units) {
+  intersect(c("zefmin", "zefmin_num", "zefmin_noscale", "zefmin_num_noscale",
+              "zefmin_scale", "zefmin_num_scale", "slsqp", "slsqp_fd"), names(solver_table))
+} else {
+  c("zefmin", "zefmin_num", "slsqp", "auglag", "solnp")
+}
 sel <- opt_value("solvers")
-if (!is.null(sel)) solvers <- intersect(solvers, strsplit(sel, ",")[[1]])
+if (!is.null(sel)) solvers <- intersect(names(solver_table), strsplit(sel, ",")[[1]])
 unavailable <- solvers[!vapply(solvers, function(s) have_pkg(solver_table[[s]]$pkg), TRUE)]
 if (length(unavailable)) {
   message("left out (package not installed): ", paste(unavailable, collapse = ", "))
   solvers <- setdiff(solvers, unavailable)
 }
 if (!length(solvers)) stop("no solver available")
-zefmin_solvers <- intersect(c("zefmin", "zefmin_num"), solvers)
+zefmin_solvers <- grep("^zefmin", solvers, value = TRUE)
 peers <- setdiff(solvers, zefmin_solvers)
 
 ## ---------------------------------------------------------------------------
@@ -88,7 +110,9 @@ peers <- setdiff(solvers, zefmin_solvers)
 classical <- problem_set()
 scalable <- if (cfg$scalable) scalable_problems(cfg$sizes) else list()
 for (nm in names(classical)) classical[[nm]]$family <- ""
-all_problems <- c(classical, scalable)
+all_problems <- if (units) units_problems() else c(classical, scalable)
+for (nm in names(all_problems)) if (is.null(all_problems[[nm]]$family))
+  all_problems[[nm]]$family <- ""
 if (nzchar(cfg$filter))
   all_problems <- all_problems[grepl(cfg$filter, names(all_problems))]
 
@@ -138,10 +162,13 @@ run_once <- function(s, p, timed = FALSE) {
        timeout = !is.na(err) && grepl("time limit", err))
 }
 
+problem_group <- function(p) if (is.null(p$group)) "" else p$group
+
 ## a row of solves.csv for a solve that was not attempted
 skipped_row <- function(s, p, why) {
   data.frame(
-    problem = p$name, family = p$family, kind = p$kind, n = p$n,
+    problem = p$name, family = p$family, kind = p$kind, group = problem_group(p),
+    values_only = isTRUE(p$values.only), n = p$n,
     nlin = n_lin(p), ncon = n_con(p), solver = s, gradients = solver_table[[s]]$grad,
     solved = FALSE, f = NA_real_, fstar = p$fstar, ferr = NA_real_, viol = NA_real_,
     code = NA_character_, message = NA_character_,
@@ -162,10 +189,11 @@ solve_row <- function(s, p) {
   r <- first$r
   j <- if (is.null(r)) list(f = NA_real_, viol = NA_real_, solved = FALSE) else judge(p, r$par)
   data.frame(
-    problem = p$name, family = p$family, kind = p$kind, n = p$n,
+    problem = p$name, family = p$family, kind = p$kind, group = problem_group(p),
+    values_only = isTRUE(p$values.only), n = p$n,
     nlin = n_lin(p), ncon = n_con(p), solver = s, gradients = solver_table[[s]]$grad,
     solved = j$solved, f = j$f, fstar = p$fstar,
-    ferr = if (is.finite(j$f)) abs(j$f - p$fstar) / max(1, abs(p$fstar)) else NA_real_,
+    ferr = if (is.finite(j$f)) abs(j$f - p$fstar) / f_tolerance(p, 1) else NA_real_,
     viol = j$viol,
     code = if (is.null(r)) NA_character_ else as.character(r$code),
     message = if (is.null(r)) NA_character_ else gsub("[\r\n,]+", " ", trimws(as.character(r$message))),
@@ -189,16 +217,24 @@ overhead_row <- function(s, p) {
 ## Run everything
 ## ---------------------------------------------------------------------------
 stamp <- format(Sys.time(), "%Y%m%d-%H%M%S")
-run_dir <- file.path(cfg$out, paste0("run-", stamp))
+run_dir <- file.path(cfg$out, paste0(if (units) "units-" else "run-", stamp))
 dir.create(run_dir, recursive = TRUE, showWarnings = FALSE)
 old_wd <- setwd(tempdir())   # anything a solver might write lands here
 
 cat(sprintf("zefmin benchmark %s  (%s mode: %d timed run(s) for solves under %.1f s)\n",
             stamp, if (cfg$quick) "quick" else "full", cfg$reps, cfg$rep_below))
-cat(sprintf("solvers: %s;  problems: %d classical, %d scalable\n",
-            paste(solvers, collapse = ", "),
-            sum(names(all_problems) %in% names(classical)),
-            sum(names(all_problems) %in% names(scalable))))
+if (units) {
+  cat(sprintf("solvers: %s;  problems: %d of the units collection\n",
+              paste(solvers, collapse = ", "), length(all_problems)))
+  if (is.null(zefmin_scale_default()))
+    cat("NOTE: zefmin has no control key 'scale' yet: 'zefmin' is today's zefmin with its",
+        "defaults (no scaling)\n")
+} else {
+  cat(sprintf("solvers: %s;  problems: %d classical, %d scalable\n",
+              paste(solvers, collapse = ", "),
+              sum(names(all_problems) %in% names(classical)),
+              sum(names(all_problems) %in% names(scalable))))
+}
 if (!length(zefmin_solvers))
   cat("NOTE: Rudirod is not installed: zefmin is left out of this run\n")
 t_start <- clock()
@@ -221,7 +257,7 @@ for (p in all_problems) {
     row <- solve_row(s, p)
     rows[[length(rows) + 1L]] <- row
     if (row$timeout && nzchar(p$family)) timed_out <- c(timed_out, key)
-    if (s %in% zefmin_solvers && is.na(row$error))
+    if (cfg$overhead && s %in% zefmin_solvers && is.na(row$error))
       orows[[length(orows) + 1L]] <- overhead_row(s, p)
   }
   cat(".")
@@ -283,19 +319,40 @@ fmt_ratio <- function(x) ifelse(is.na(x), "   -", sprintf("%6.2f", x))
 per_solver <- do.call(rbind, lapply(solvers, function(s) {
   r <- res[res$solver == s, ]
   cl <- r$family == ""
-  data.frame(solver = s, gradients = solver_table[[s]]$grad,
-             classical = sprintf("%d/%d", sum(r$solved[cl]), sum(cl)),
-             scalable = sprintf("%d/%d", sum(r$solved[!cl]), sum(!cl)),
-             solved = sum(r$solved), of = nrow(r),
-             errors = sum(!is.na(r$error) & !r$timeout & r$reps > 0),
-             timeouts = sum(r$timeout), skipped = sum(r$reps == 0),
-             median_time_ms = 1000 * med(r$time[r$solved]),
-             stringsAsFactors = FALSE)
+  d <- data.frame(solver = s, gradients = solver_table[[s]]$grad, stringsAsFactors = FALSE)
+  if (!units) {
+    d$classical <- sprintf("%d/%d", sum(r$solved[cl]), sum(cl))
+    d$scalable <- sprintf("%d/%d", sum(r$solved[!cl]), sum(!cl))
+  }
+  cbind(d, data.frame(solved = sum(r$solved), of = nrow(r),
+                      errors = sum(!is.na(r$error) & !r$timeout & r$reps > 0),
+                      timeouts = sum(r$timeout), skipped = sum(r$reps == 0),
+                      median_evals = med(r$evals[r$solved]),
+                      median_time_ms = 1000 * med(r$time[r$solved])))
 }))
 
-kinds <- unique(res$kind)
+## the units set: each problem solved the way its user would call the
+## solver, with differences where the problem is values-only
+as_called_pairs <- list(zefmin = c("zefmin", "zefmin_num"),
+                        zefmin_noscale = c("zefmin_noscale", "zefmin_num_noscale"),
+                        zefmin_scale = c("zefmin_scale", "zefmin_num_scale"),
+                        slsqp = c("slsqp", "slsqp_fd"))
+as_called <- NULL
+if (units) for (nm in names(as_called_pairs)) {
+  pair <- as_called_pairs[[nm]]
+  if (!all(pair %in% solvers)) next
+  for (pn in unique(res$problem)) {
+    r <- res[res$problem == pn, ]
+    x <- r[r$solver == pair[if (r$values_only[1]) 2 else 1], ]
+    as_called <- rbind(as_called, data.frame(call = nm, problem = pn, solver = x$solver,
+                                             solved = x$solved, evals = x$evals,
+                                             stringsAsFactors = FALSE))
+  }
+}
+
+kinds <- unique(if (units) res$group else res$kind)
 by_kind <- sapply(solvers, function(s) sapply(kinds, function(k) {
-  r <- res[res$solver == s & res$kind == k, ]
+  r <- res[res$solver == s & (if (units) res$group else res$kind) == k, ]
   sprintf("%d/%d", sum(r$solved), nrow(r))
 }))
 by_kind <- matrix(by_kind, nrow = length(kinds), dimnames = list(kinds, solvers))
@@ -346,12 +403,13 @@ report <- function() {
   line("== Per problem: solved (+/x), evaluations of fn+gr, time [ms] ==")
   line("(error: the solver stopped with an error; timeout: the time limit of %.0f s; skip:", cfg$time_limit)
   line(" not run after a timeout at a smaller size)")
-  hdr <- sprintf("%-12s %-14s %4s", "problem", "kind", "n")
+  w <- max(12L, nchar(unique(res$problem)))
+  hdr <- sprintf("%-*s %-14s %4s", w, "problem", "kind", "n")
   for (s in solvers) hdr <- paste0(hdr, sprintf(" | %-19s", s))
   line("%s", hdr)
   for (pn in unique(res$problem)) {
     r <- res[res$problem == pn, ]
-    l <- sprintf("%-12s %-14s %4d", pn, r$kind[1], r$n[1])
+    l <- sprintf("%-*s %-14s %4d", w, pn, r$kind[1], r$n[1])
     for (s in solvers) {
       x <- r[r$solver == s, ]
       cell <- if (isTRUE(x$timeout)) "timeout" else if (x$reps == 0) "skip" else
@@ -362,11 +420,34 @@ report <- function() {
     line("%s", l)
   }
   line("")
-  line("== Solved per solver (|f - f*| <= 1e-6 max(1,|f*|), violation <= 1e-6) ==")
+  if (units) {
+    line("== Solved per solver (|f - f*| <= 1e-6 max(fref,|f*|), each violation / its natural size <= 1e-6) ==")
+  } else {
+    line("== Solved per solver (|f - f*| <= 1e-6 max(1,|f*|), violation <= 1e-6) ==")
+  }
   print(per_solver, row.names = FALSE, digits = 4)
   line("")
-  line("== Solved by kind ==")
+  line("== Solved by %s ==", if (units) "group" else "kind")
   print(noquote(by_kind))
+  if (!is.null(as_called)) {
+    line("")
+    line("== As users call them: differences for the values-only problems (%s) ==",
+         paste(unique(res$problem[res$values_only]), collapse = ", "))
+    for (nm in unique(as_called$call)) {
+      a <- as_called[as_called$call == nm, ]
+      line("%-15s solved %2d/%d, median evaluations over the solved %s", nm, sum(a$solved),
+           nrow(a), format(med(a$evals[a$solved])))
+    }
+    z <- setdiff(unique(as_called$call), "slsqp")
+    if ("slsqp" %in% as_called$call) for (nm in z) {
+      a <- merge(as_called[as_called$call == nm, ], as_called[as_called$call == "slsqp", ],
+                 by = "problem", suffixes = c(".z", ".s"))
+      lost <- a$problem[a$solved.s & !a$solved.z]
+      won <- a$problem[!a$solved.s & a$solved.z]
+      line("solved by slsqp, not by %s: %s", nm, if (length(lost)) paste(lost, collapse = ", ") else "none")
+      line("solved by %s, not by slsqp: %s", nm, if (length(won)) paste(won, collapse = ", ") else "none")
+    }
+  }
   if (!is.null(ratios)) {
     line("")
     line("== zefmin / peer: median ratios over the problems both solved ==")
@@ -424,9 +505,30 @@ report <- function() {
   line("")
   line("total run time %.1f s; results in %s", t_total, normalizePath(run_dir))
 }
+## the units set: the per-problem table in Markdown, for bench/README.md
+if (units) {
+  cell <- function(x) {
+    if (isTRUE(x$timeout)) return("timeout")
+    if (!is.na(x$error)) return("error")
+    sprintf("%s %d", if (x$solved) "+" else "x", x$evals)
+  }
+  md <- c(sprintf("| problem | group | n | %s |", paste(solvers, collapse = " | ")),
+          sprintf("|---|---|---|%s", strrep("---|", length(solvers))))
+  for (pn in unique(res$problem)) {
+    r <- res[res$problem == pn, ]
+    md <- c(md, sprintf("| %s%s | %s | %d | %s |", pn, if (r$values_only[1]) " (v)" else "",
+                        r$group[1], r$n[1],
+                        paste(vapply(solvers, function(s) cell(r[r$solver == s, ]), ""),
+                              collapse = " | ")))
+  }
+  md <- c(md, sprintf("| solved | | | %s |", paste(sprintf("%d/%d", per_solver$solved,
+                                                           per_solver$of), collapse = " | ")))
+  writeLines(md, file.path(run_dir, "table.md"))
+}
+
 out <- utils::capture.output(report())
 writeLines(out, file.path(run_dir, "summary.txt"))
 writeLines(out)
-latest <- file.path(cfg$out, "latest")
+latest <- file.path(cfg$out, if (units) "latest-units" else "latest")
 if (file.exists(latest) || nzchar(Sys.readlink(latest))) unlink(latest)
 invisible(file.symlink(basename(run_dir), latest))

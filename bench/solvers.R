@@ -18,6 +18,12 @@
 ##                (then AUGLAG is L-BFGS itself).  Over the problem set this
 ##                rule solves more problems than either local solver alone.
 ##   solnp        Rsolnp::solnp (takes no gradients: differences internally)
+##   slsqp_fd     SLSQP with difference gradients and Jacobians written here
+##                (fd_functions), every difference call counted
+##   zefmin_noscale, zefmin_num_noscale
+##                only once zefmin has the control key `scale`: the other
+##                setting of it than the default (named *_scale instead when
+##                scaling is off by default)
 
 ## tolerances and limits given to the peers; chosen so that a solve that
 ## converges is accurate well below the 1e-6 used to judge it
@@ -98,10 +104,20 @@ auglag_opts <- function(p) {
   o
 }
 
-solve_zefmin <- function(p, x0, f, analytic = TRUE) {
+## the control key that turns zefmin's automatic scaling on and off, and its
+## default; NULL while zefmin has no such key (or is not installed)
+zefmin_scale_default <- function() {
+  if (!requireNamespace("Rudirod", quietly = TRUE)) return(NULL)
+  Rudirod::zefmin_control()$scale
+}
+
+## `scale`: NULL for zefmin's default, else the value of control$scale
+solve_zefmin <- function(p, x0, f, analytic = TRUE, scale = NULL) {
   ## no `name`: without it zefmin writes no report files
+  ctl <- bench_zefmin_control()
+  if (!is.null(scale)) ctl$scale <- scale
   args <- list(par = x0, fn = f$fn, lower = p$lower, upper = p$upper,
-               control = bench_zefmin_control())
+               control = ctl)
   if (analytic) args$gr <- f$gr
   if (!is.null(p$A)) {
     args$A <- p$A; args$lin.lower <- p$lin.lower; args$lin.upper <- p$lin.upper
@@ -126,6 +142,37 @@ solve_nloptr <- function(p, x0, f, opts) {
     eval_g_eq = if (sc$n_eq > 0) sc$h, eval_jac_g_eq = if (sc$n_eq > 0) sc$h_jac,
     opts = opts)
   list(par = r$solution, code = r$status, message = r$message)
+}
+
+## Difference derivatives over the user's values, as a user without
+## derivatives would write them for a gradient-based solver: central
+## differences with the step eps^(1/3) max(1, |x_i|), one-sided (with one
+## more call at x) where a central step would leave the bounds, so that a
+## function undefined outside them is never called there.  Every call goes
+## through f$fn and f$con, so the runner counts it.
+fd_functions <- function(p, f) {
+  h0 <- .Machine$double.eps^(1 / 3)
+  jacobian <- function(g, x) {
+    g0 <- NULL
+    at0 <- function() { if (is.null(g0)) g0 <<- g(x); g0 }
+    cols <- lapply(seq_along(x), function(i) {
+      h <- h0 * max(1, abs(x[i]))
+      room_up <- p$upper[i] - x[i]
+      room_dn <- x[i] - p$lower[i]
+      if (room_up >= h && room_dn >= h)
+        return((g(replace(x, i, x[i] + h)) - g(replace(x, i, x[i] - h))) / (2 * h))
+      if (room_up >= room_dn) {
+        h <- min(h, room_up)
+        (g(replace(x, i, x[i] + h)) - at0()) / h
+      } else {
+        h <- min(h, room_dn)
+        (at0() - g(replace(x, i, x[i] - h))) / h
+      }
+    })
+    do.call(cbind, cols)
+  }
+  list(fn = f$fn, gr = function(x) drop(jacobian(f$fn, x)),
+       con = f$con, con.jac = if (!is.null(f$con)) function(x) jacobian(f$con, x))
 }
 
 solve_solnp <- function(p, x0, f) {
@@ -160,20 +207,40 @@ solver_table <- list(
                     run = function(p, x0, f) solve_zefmin(p, x0, f, FALSE)),
   slsqp      = list(pkg = "nloptr", grad = "analytic",
                     run = function(p, x0, f) solve_nloptr(p, x0, f, peer_opts$slsqp)),
+  slsqp_fd   = list(pkg = "nloptr", grad = "differences",
+                    run = function(p, x0, f) solve_nloptr(p, x0, fd_functions(p, f),
+                                                          peer_opts$slsqp)),
   auglag     = list(pkg = "nloptr", grad = "analytic",
                     run = function(p, x0, f) solve_nloptr(p, x0, f, auglag_opts(p))),
   solnp      = list(pkg = "Rsolnp", grad = "numeric",
                     run = function(p, x0, f) solve_solnp(p, x0, f))
 )
 
+## once zefmin has the scaling key: both settings, side by side; `zefmin`
+## and `zefmin_num` keep the defaults, the added entries the other setting
+local({
+  d <- zefmin_scale_default()
+  if (is.null(d)) return()
+  other <- !isTRUE(d)
+  tag <- if (other) "_scale" else "_noscale"
+  solver_table[[paste0("zefmin", tag)]] <<- list(
+    pkg = "Rudirod", grad = "analytic",
+    run = function(p, x0, f) solve_zefmin(p, x0, f, TRUE, scale = other))
+  solver_table[[paste0("zefmin_num", tag)]] <<- list(
+    pkg = "Rudirod", grad = "numeric",
+    run = function(p, x0, f) solve_zefmin(p, x0, f, FALSE, scale = other))
+})
+
 ## start point projected onto the bounds (nloptr and solnp insist on it)
 start_point <- function(p) pmin(pmax(p$x0, p$lower), p$upper)
 
-## is a result within the judging tolerances?
+## is a result within the judging tolerances?  The violation is measured
+## relative to the natural sizes of a problem that has them (see
+## max_violation), which for the classical problems is the absolute one
 judge <- function(p, x, ftol = 1e-6, ctol = 1e-6) {
   fx <- tryCatch(p$fn(x), error = function(e) NA_real_)
-  viol <- tryCatch(max_violation(p, x), error = function(e) NA_real_)
+  viol <- tryCatch(max_violation(p, x, relative = TRUE), error = function(e) NA_real_)
   ok <- is.finite(fx) && is.finite(viol) &&
-    abs(fx - p$fstar) <= ftol * max(1, abs(p$fstar)) && viol <= ctol
+    abs(fx - p$fstar) <= f_tolerance(p, ftol) && viol <= ctol
   list(f = fx, viol = viol, solved = ok)
 }

@@ -215,6 +215,8 @@ void prepare(int n, int nlin) {
   zs.step_nr = 3;
 }
 
+double qp_objective_at_xq();
+
 // Solves, then checks the QP's point, the multipliers of the sides, the
 // slack of each side, infeas and b2n against the exhaustive solve.
 void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
@@ -240,11 +242,13 @@ void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
     const int sl = s.eq ? ke++ : meq + ki++;
     EXPECT_NEAR(zs.slack[c], k.v[sl], 1e-9 * scale) << what << " slack of side " << c;
   }
+  // multipliers and b2n relative to their own size as well
+  auto tol = [scale](double v) { return 1e-8 * std::fmax(scale, std::fabs(v)); };
   for (size_t r = 0; r < p.eside.size(); r++)
-    EXPECT_NEAR(zs.u[p.eside[r]], k.lam_e[r], 1e-8 * scale) << what << " u" << p.eside[r];
+    EXPECT_NEAR(zs.u[p.eside[r]], k.lam_e[r], tol(k.lam_e[r])) << what << " u" << p.eside[r];
   for (size_t r = 0; r < p.cside.size(); r++)
     if (p.cside[r]) {
-      EXPECT_NEAR(zs.u[p.cside[r]], k.lam_c[r], 1e-8 * scale) << what << " u" << p.cside[r];
+      EXPECT_NEAR(zs.u[p.cside[r]], k.lam_c[r], tol(k.lam_c[r])) << what << " u" << p.cside[r];
     }
   // at the KKT point the Lagrangian gradient is -A d
   const int n = zs.n, nr = sides.size();
@@ -253,7 +257,32 @@ void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
     for (int j = 0; j < n; j++) ad[i] += p.g[nr + i][nr + j] * k.v[nr + j];
   double nad = 0;
   for (double x : ad) nad += x * x;
-  EXPECT_NEAR(zs.b2n, std::sqrt(nad), 1e-8 * scale) << what;
+  EXPECT_NEAR(zs.b2n, std::sqrt(nad), tol(std::sqrt(nad))) << what;
+  // the objective tracked over the steps is the objective at the solution
+  double obj = 0;
+  for (int i = 0; i < p.nq; i++) {
+    obj += p.q[i] * k.v[i];
+    for (int j = 0; j < p.nq; j++) obj += 0.5 * k.v[i] * p.g[i][j] * k.v[j];
+  }
+  EXPECT_NEAR(zs.fq, obj, 1e-9 * std::fmax(1, std::fabs(obj))) << what;
+}
+
+// The QP objective at xq, from the state after the solve: the slack block
+// with sigma = |a|_F^2 / n of the regularised factor, the d block with A.
+double qp_objective_at_xq() {
+  const int n = zs.n, nr = zs.actlist[0];
+  double fro = 0;
+  for (int i = 1; i <= n; i++)
+    for (int j = i; j <= n; j++) fro += zs.a[i][j] * zs.a[i][j];
+  const double sigma = fro / n;
+  double f = 0;
+  for (int l = 1; l <= nr; l++) f += zs.tauqp * zs.xq[l] + 0.5 * sigma * zs.xq[l] * zs.xq[l];
+  for (int i = 1; i <= n; i++) {
+    double ad = 0;
+    for (int j = i; j <= n; j++) ad += zs.a[i][j] * zs.xq[nr + j];
+    f += zs.scf * zs.gradf[i] * zs.xq[nr + i] + 0.5 * ad * ad;
+  }
+  return f;
 }
 
 Side bound_side(int i, int upper, double res) { return {i, 0, upper, 0, res, {}}; }
@@ -405,6 +434,9 @@ TEST(DualQp, DegenerateAdditionIsReportedAndSkipped) {
   nrm[3][1] = 1;
   nrm[3][3] = R;
   expect_factors_match(nrm);
+  // the objective went back with the point
+  const double f = qp_objective_at_xq();
+  EXPECT_NEAR(zs.fq, f, 1e-12 * std::fabs(f));
 }
 
 // Re-solves with tauqp = 10, 100, ..., 1e8; the next increase would pass
@@ -562,4 +594,7 @@ TEST(DualQp, DegenerateAdditionRestoresFactorsWithTheList) {
   expect_factors_match(nrm);
   EXPECT_NEAR(zs.xq[4], ra / R, 1e-12 * ra / R);
   EXPECT_NEAR(zs.xq[5], rc, 1e-12 * rc);
+  const double f = qp_objective_at_xq();
+  EXPECT_NEAR(zs.fq, f, 1e-12 * std::fabs(f));
 }
+

@@ -204,7 +204,6 @@ void start_pass() {
     z.ddual[i] = 0;
     for (int j = 1; j <= nq; j++) z.xj[i][j] = z.r[i][j] = 0;
   }
-  z.rmax = z.rmin = 1;
   double wmax = 0;
   for (int c = 1; c <= 2 * z.nres; c++) {
     z.u[c] = 0;
@@ -258,6 +257,8 @@ void start_pass() {
     z.r[l][l] = z.xj[l][l];
     z.uq[l] = z.tauqp;
   }
+  // the tolerance tests measure against the diagonal of this R
+  z.rmax = z.rmin = nr > 0 ? std::fabs(z.r[1][1]) : 1;
 }
 
 // Brings the equality-type sides into the working set. Returns 0 when the

@@ -335,6 +335,17 @@ TEST(DualQp, FixedCasesMatchTheExhaustiveSolve) {
     EXPECT_GT(zs.slack[2 * 2 + 1], 0.1);
     EXPECT_GT(zs.slack[2 * 3 + 2], 0.1);
   }
+  {
+    // a large factor: the slack diagonal of R is 1/sqrt(sigma) = 1e-4 from
+    // the start, and the primal step of the equality, |zq| = 1.4e-8 below
+    // the tolerance 2e-8 of numerical gradients, is well above it on that
+    // scale
+    prepare(2, 1);
+    zs.analyt = 0;
+    zs.tauqp = 1e8;
+    std::vector<Side> s = {general(1, 0, 1, -0.5, {1, 1})};
+    solve_and_check(s, {1, 0}, {{1e4, 0}, {0, 1e4}}, "large factor");
+  }
 }
 
 TEST(DualQp, RandomSmallQpsMatchTheExhaustiveSolve) {

@@ -573,6 +573,9 @@ ExitEnd success_exit() {
 
 ExitEnd failure_exit() {
   SolverState& z = zs;
+  // the multipliers that move with the working set: drops in the step loop
+  // have shifted aiq and ud, not uq
+  for (int l = 1; l <= z.iq; l++) z.uq[l] = z.ud[l];
   row()[IT_QPTERM] = -2;
   row()[IT_COND_R] = vratio_;
   row()[IT_COND_H] = conda_;

@@ -609,3 +609,39 @@ TEST(DualQp, DegenerateAdditionRestoresFactorsWithTheList) {
   EXPECT_NEAR(zs.fq, f, 1e-12 * std::fabs(f));
 }
 
+
+// With a large objective gradient the QP objective (-5e19) does not change
+// within rounding, so every full step counts against qp_noinc_max = 1. Side
+// A (d2 >= 3) is added; side B (d2 <= 1) then first drops the slack bound of
+// A by a dual step, shifting the working set, and its next step ends the
+// solve with -3. At that point the working set {s_B >= 0, A} carries the
+// multipliers (0, 11.5): with the partial multiplier 10 of B they make up
+// the gradient (11.5, 10, 0, 1.5) of the QP objective at xq = (1.5, 0, -G,
+// 1.5). The multiplier of A and the weight that Rule I raises from it
+// (tau + wfac * 11.5) must be those, not the values of the shifted-out
+// entries.
+TEST(DualQp, FailureExitAfterADropKeepsMultipliersOnTheirSides) {
+  testhost::prepare_report_state(2, 2, 0);
+  for (int c = 1; c <= 2 * zs.nres; c++) zs.res[c] = zs.resst[c] = 1;
+  zs.upsi = 100;
+  zs.step_nr = 2;
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 1;
+  const double G = 1e10;
+  load({general(1, 0, 0, -3, {0, 1}), general(2, 1, 0, 1, {0, 1})}, {G, 0},
+       {{1, 0}, {0, 1}});
+  zefmin::o8qpdu();
+  const std::string mes = testhost::take_mes();
+  EXPECT_NE(mes.find("dual qp: no increase in primal objective: terminate"), std::string::npos)
+      << mes;
+  ASSERT_EQ(zs.qpterm, -3);
+  ASSERT_EQ(zs.iq, 2);
+  EXPECT_EQ(zs.aiq[1], 2);
+  EXPECT_EQ(zs.aiq[2], 3);
+  EXPECT_NEAR(zs.xq[1], 1.5, 1e-9);
+  EXPECT_NEAR(zs.xq[4], 1.5, 1e-9);
+  EXPECT_NEAR(zs.u[5], 11.5, 1e-9);
+  EXPECT_EQ(zs.u[8], 0);
+  EXPECT_NEAR(zs.w[5], 0.1 + 2 * 11.5, 1e-9);
+  EXPECT_NEAR(zs.w[8], 1 + 2 * 0.1, 1e-12);  // active, multiplier 0
+}

@@ -88,6 +88,9 @@ FullSqpExit full_sqp_step() {
   }
   z.qpretry = 1;
   for (int c = 1; c <= 2 * z.nres; c++) z.w[c] = 1;
+  // the merit values of the repeated step under the new weights
+  z.psi = penalty_sum(z.res, z.w);
+  z.psist = penalty_sum(z.resst, z.w);
   z.lastchg = z.step_nr;
   restart_metric();
   z.retry = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -288,9 +289,11 @@ double qp_objective_at_xq() {
 Side bound_side(int i, int upper, double res) { return {i, 0, upper, 0, res, {}}; }
 Side general(int k, int upper, int eq, double res, Vec g) { return {0, k, upper, eq, res, g}; }
 
-// J' N = [R; 0] for the working set in aiq, where nrm[id] is the normal of
-// QP inequality id.
-void expect_factors_match(const Mat& nrm) {
+// J' N = [R; 0] for the working set in aiq, where nrm.at(id) is the normal
+// of working-set entry id (a vector of rows or a map, for equality entries
+// -c).
+template <class Normals>
+void expect_factors_match(const Normals& nrm) {
   const int nq = zs.nqvar;
   for (int l = 1; l <= zs.iq; l++) {
     const int id = zs.aiq[l];
@@ -298,7 +301,7 @@ void expect_factors_match(const Mat& nrm) {
     for (int i = 1; i <= l; i++) colmax = std::fmax(colmax, std::fabs(zs.r[i][l]));
     for (int i = 1; i <= nq; i++) {
       double t = 0;
-      for (int j = 1; j <= nq; j++) t += zs.xj[j][i] * nrm[id][j];
+      for (int j = 1; j <= nq; j++) t += zs.xj[j][i] * nrm.at(id)[j];
       EXPECT_NEAR(t, i <= l ? zs.r[i][l] : 0, 1e-12 * colmax) << "row " << i << " entry " << l;
     }
   }
@@ -644,4 +647,84 @@ TEST(DualQp, FailureExitAfterADropKeepsMultipliersOnTheirSides) {
   EXPECT_EQ(zs.u[8], 0);
   EXPECT_NEAR(zs.w[5], 0.1 + 2 * 11.5, 1e-9);
   EXPECT_NEAR(zs.w[8], 1 + 2 * 0.1, 1e-12);  // active, multiplier 0
+}
+
+// Both limits of the step length reached at once (t1 = t2 = tauqp = 2): the
+// slack bound of the side being added leaves the working set in the same
+// step, and the step directions must be computed again for the new J before
+// the side goes in. In the equality phase with an equality-type bound
+// x1 = 0, in the inequality phase with x1 >= 2. The slack bound leaves from
+// the first position, so that the drop rotates J.
+TEST(DualQp, TieDropsAndAddsInOneStep) {
+  const struct {
+    const char* what;
+    Side tied;
+    int id;  // working-set entry of the tied side
+  } cases[] = {
+      {"equality phase, bound x1 = 0", {1, 0, 0, 1, -2, {}}, -1},
+      {"inequality phase", general(1, 0, 0, -2, {1, 0}), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(2, 2);
+    zs.tauqp = 2;
+    std::vector<Side> s = {c.tied, general(2, 0, 0, 1, {0, 1})};
+    solve_and_check(s, {0, 0}, {{1, 0}, {0, 1}}, c.what);
+    ASSERT_EQ(zs.iq, 2);
+    EXPECT_EQ(zs.aiq[1], 2);
+    EXPECT_EQ(zs.aiq[2], c.id);
+    EXPECT_EQ(zs.xq[1], 0);
+    std::map<int, Vec> nrm;
+    nrm[2] = {0, 0, 1, 0, 0};
+    nrm[c.id] = {0, 1, 0, 1, 0};
+    expect_factors_match(nrm);
+  }
+}
+
+// A full step counts against qp_noinc_max while the objective (-5e19) does
+// not change within rounding, and an increase starts the count again: below
+// the limit the solve goes on and succeeds.
+TEST(DualQp, NoProgressCountBelowItsLimit) {
+  // d2 >= 3 moves the objective by 4.5 only: one step without increase
+  prepare(2, 1);
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 1;
+  load({general(1, 0, 0, -3, {0, 1})}, {1e10, 0}, {{1, 0}, {0, 1}});
+  zefmin::o8qpdu();
+  EXPECT_EQ(zs.qpterm, 1);
+  EXPECT_EQ(zs.qp_noinc, 1);
+  EXPECT_NEAR(zs.xq[3], 3, 1e-12);
+
+  // the same as an equality, then d1 >= 0 against the gradient: its first
+  // step, limited by the slack bound, counts too, its second raises the
+  // objective by about 2.5e19 and clears the count
+  prepare(2, 2);
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 2;
+  zs.upsi = 1e11;  // keeps the slack test quiet
+  solve_and_check({general(1, 0, 1, -3, {0, 1}), general(2, 0, 0, 0, {1, 0})}, {1e10, 0},
+                  {{1, 0}, {0, 1}}, "equality, then inequality");
+  EXPECT_EQ(zs.qp_noinc, 0);
+}
+
+// A factor of 1e7: once the slack bound has left, the working set is empty
+// and every step direction (1e-14) is below feastol * rmax with rmax = 1;
+// neither step length is finite and the solve stops with -2, returning the
+// point reached.
+TEST(DualQp, SeeminglyInfeasibleExit) {
+  testhost::prepare_report_state(2, 1, 0);
+  for (int c = 1; c <= 2 * zs.nres; c++) zs.res[c] = zs.resst[c] = 1;
+  zs.upsi = 100;
+  zs.step_nr = 3;
+  load({general(1, 0, 1, -0.5, {1, 1})}, {0, 0}, {{1e7, 0}, {0, 1e7}});
+  zefmin::o8qpdu();
+  const std::string mes = testhost::take_mes();
+  EXPECT_NE(mes.find("step=3\ndual QP seemingly infeasible \ntheoretically impossible\n"),
+            std::string::npos) << mes;
+  EXPECT_EQ(zs.qpterm, -2);
+  EXPECT_EQ(zs.itinfo[3][zefmin::IT_QPTERM], -2);
+  EXPECT_EQ(zs.iq, 0);
+  EXPECT_NEAR(zs.d[1], 1e-14, 1e-20);
+  EXPECT_NEAR(zs.d[2], 1e-14, 1e-20);
+  EXPECT_EQ(zs.u[5], 0);  // the equality never entered the working set
 }

@@ -79,8 +79,13 @@ class Termination : public ::testing::Test {
     p.report = 1;
     problem = p;
     testhost::solve();
-    std::fflush(zs.mesfile);
-    std::ifstream in(dir_ / "pathxxxx.mes");
+    return read("pathxxxx.mes", zs.mesfile);
+  }
+  // The protocol file of the last solve.
+  std::string protocol() { return read("pathxxxx.pro", zs.protfile); }
+  std::string read(const char* name, FILE* f) {
+    std::fflush(f);
+    std::ifstream in(dir_ / name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -327,4 +332,88 @@ TEST_F(Termination, EachEndByItsRoad) {
     for (int i = 1; i <= zs.n; i++) EXPECT_NEAR(zs.x[i], c.x[i - 1], c.xtol) << "x" << i;
     c.road(mes);
   }
+}
+
+// A start with upsi >= tau0: the infeasibility phase works on psi alone
+// (scf = 0, b2n = -1), so that two objectives with different gradients take
+// the same first step; once upsi < tau0 the phase head brings the objective
+// in (scf = 1, fx evaluated) and each run goes on to its own solution.
+TEST_F(Termination, InfeasibleStartIgnoresTheObjectiveUntilFeasible) {
+  static std::vector<double> after_first;
+  const struct {
+    const char* what;
+    double c1, c2;  // f = (x1 - c1)^2 + (x2 - c2)^2 on x1 + x2 >= 3
+  } cases[] = {{"towards (3, 0)", 3, 0}, {"towards (0, 3)", 0, 3}};
+  std::vector<double> first_step;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhost::Problem p = blank(2, 1, 0);
+    p.lower[2] = 3;
+    p.lincoef = {1, 1};
+    const double c1 = c.c1, c2 = c.c2;
+    p.f = [c1, c2](const double* x, int*) {
+      return std::pow(x[1] - c1, 2) + std::pow(x[2] - c2, 2);
+    };
+    p.grad = [c1, c2](const double* x, double* g) {
+      g[1] = 2 * (x[1] - c1);
+      g[2] = 2 * (x[2] - c2);
+    };
+    after_first.clear();
+    p.accept = [](int step) {
+      if (step == 1) after_first = {zs.x[1], zs.x[2]};
+      return 1;
+    };
+    solve(p);
+    const double* r1 = zs.itinfo[1];
+    EXPECT_EQ(r1[zefmin::IT_PHASE], -1);
+    EXPECT_EQ(r1[zefmin::IT_SCF], 0);
+    EXPECT_EQ(r1[zefmin::IT_B2N], -1);
+    EXPECT_EQ(r1[zefmin::IT_FX], 0);
+    ASSERT_EQ(after_first.size(), 2u);
+    EXPECT_NEAR(after_first[0], 1.5, 1e-12);
+    EXPECT_NEAR(after_first[1], 1.5, 1e-12);
+    if (first_step.empty())
+      first_step = after_first;
+    else
+      EXPECT_EQ(after_first, first_step);  // the same step, bit for bit
+    const double* r2 = zs.itinfo[2];
+    EXPECT_GE(r2[zefmin::IT_PHASE], 0);
+    EXPECT_EQ(r2[zefmin::IT_SCF], 1);
+    EXPECT_EQ(r2[zefmin::IT_FX],
+              std::pow(after_first[0] - c1, 2) + std::pow(after_first[1] - c2, 2));
+    const int code = static_cast<int>(zs.optite);
+    EXPECT_TRUE(code == 0 || code == 1) << testhost::result_message;
+    EXPECT_NEAR(zs.x[1], c1, 1e-6);
+    EXPECT_NEAR(zs.x[2], c2, 1e-6);
+  }
+}
+
+// The final report of whole runs: a run that stops with code 0 in step 1
+// keeps its one step (no decrement) and prints no history; a run ending
+// with -1 appends the history table, here of its one infeasible step.
+TEST_F(Termination, FinalReportAfterOneStepAndAfterMinusOne) {
+  testhost::Problem p = blank(2, 0, 0);
+  p.par = {1, -2};
+  p.f = [](const double* x, int*) { return std::pow(x[1] - 1, 2) + std::pow(x[2] + 2, 2); };
+  p.grad = [](const double* x, double* g) {
+    g[1] = 2 * (x[1] - 1);
+    g[2] = 2 * (x[2] + 2);
+  };
+  solve(p);
+  EXPECT_EQ(static_cast<int>(zs.optite), 0);
+  std::string pro = protocol();
+  EXPECT_NE(pro.find("iterative steps total               1\n"), std::string::npos) << pro;
+  EXPECT_EQ(pro.find("   1  fx="), std::string::npos);
+
+  for (const Case& c : cases())
+    if (std::string(c.what).find("infeasible point") != std::string::npos) solve(c.p);
+  EXPECT_EQ(static_cast<int>(zs.optite), -1);
+  pro = protocol();
+  EXPECT_NE(pro.find(" termination reason:\n stepsizeselection: directional deriv. very small,"
+                     " infeasible\n"),
+            std::string::npos) << pro;
+  EXPECT_NE(pro.find("iterative steps total               1\n"), std::string::npos);
+  EXPECT_NE(pro.find("   1  fx=  0.000000e+00 scf=  0.000000e+00"), std::string::npos);
+  EXPECT_NE(pro.find(" pha=  -1 "), std::string::npos);
+  EXPECT_EQ(pro.find("   2  fx="), std::string::npos);
 }

@@ -29,8 +29,6 @@ double inf_;      // every infinite step length
 double feastol_;  // tolerance of the violation and multiplier tests
 double conda_;    // max|a_ll| * max|(a^-1)_ll|
 double vratio_;   // rmax/rmin of the last selection (cond.r)
-double fq_, fqmax_;
-int noinc_;
 
 inline double* row() { return zs.itinfo[zs.step_nr]; }
 
@@ -89,6 +87,8 @@ double inequality_value(int l) {
 
 // The dual part of a step of length t: multipliers of the working set move
 // along -rq (inequalities stay nonnegative), the one being added grows by t.
+// A primal step changes the QP objective by t*zn*(t/2 + ud[iq+1]) with the
+// multiplier of the constraint being added as it was before this call.
 void dual_update(double t) {
   const int iq = zs.iq;
   for (int l = 1; l <= iq; l++) {
@@ -115,15 +115,16 @@ int drop_small(int mark) {
 }
 
 // After every full step: a run of more than qp_noinc_max steps without
-// increase of the QP objective ends the solve. Returns 0 then.
+// increase of the QP objective ends the solve. Returns 0 then. An increase
+// must exceed the rounding level of fqmax, whatever its sign.
 int progress_ok() {
   const double eps = zs.eps;
-  if (fq_ > eps + (1 + eps) * fqmax_) {
-    noinc_ = 0;
+  if (zs.fq > zs.fqmax + eps * (1 + std::fabs(zs.fqmax))) {
+    zs.qp_noinc = 0;
     return 1;
   }
-  noinc_++;
-  if (noinc_ > zs.qp_noinc_max) {
+  zs.qp_noinc++;
+  if (zs.qp_noinc > zs.qp_noinc_max) {
     zs.qpterm = -3;
     if (messages_on()) putmsg(26);
     return 0;
@@ -143,8 +144,9 @@ void directions() {
   if (zs.iq > 0) qp_dual_direction(zs.rq);
 }
 
-// Working set, multipliers, primal point and factors at the start of a
-// selection cycle, and their restoration after a degenerate addition.
+// Working set, multipliers, primal point, its objective and the factors at
+// the start of a selection cycle, and their restoration after a degenerate
+// addition.
 void save_cycle() {
   const int nq = zs.nqvar, iq = zs.iq;
   for (int l = 1; l <= iq; l++) {
@@ -165,6 +167,7 @@ void save_cycle() {
   zs.iq_sav = iq;
   zs.rmax_sav = zs.rmax;
   zs.rmin_sav = zs.rmin;
+  zs.fq_sav = zs.fq;
 }
 
 void restore_cycle() {
@@ -183,6 +186,7 @@ void restore_cycle() {
   zs.iq = iq;
   zs.rmax = zs.rmax_sav;
   zs.rmin = zs.rmin_sav;
+  zs.fq = zs.fq_sav;
   for (int l = 1; l <= iq; l++) {
     zs.aiq[l] = zs.aiq0[l];
     zs.ud[l] = zs.uq0[l];
@@ -195,12 +199,11 @@ void restore_cycle() {
 void start_pass() {
   SolverState& z = zs;
   const int n = z.n, nr = z.actlist[0], nq = z.nqvar;
-  noinc_ = 0;
+  z.qp_noinc = 0;
   for (int i = 1; i <= nq; i++) {
     z.ddual[i] = 0;
     for (int j = 1; j <= nq; j++) z.xj[i][j] = z.r[i][j] = 0;
   }
-  z.rmax = z.rmin = 1;
   double wmax = 0;
   for (int c = 1; c <= 2 * z.nres; c++) {
     z.u[c] = 0;
@@ -242,8 +245,8 @@ void start_pass() {
   solve_factor_transposed(z.a, z.gq + nr, z.x0q + nr, n);
   solve_a(z.a, z.x0q + nr, z.x0q + nr, n);
   for (int i = 1; i <= nq; i++) z.xq[i] = -z.x0q[i];
-  fq_ = 0.5 * dot(z.gq, z.xq, nq);
-  fqmax_ = fq_;
+  z.fq = 0.5 * dot(z.gq, z.xq, nq);
+  z.fqmax = z.fq;
 
   // every slack bound in the working set, multiplier = its cost; its column
   // of R is J'e_l, so that J and R describe the same working set whatever
@@ -254,6 +257,8 @@ void start_pass() {
     z.r[l][l] = z.xj[l][l];
     z.uq[l] = z.tauqp;
   }
+  // the tolerance tests measure against the diagonal of this R
+  z.rmax = z.rmin = nr > 0 ? std::fabs(z.r[1][1]) : 1;
 }
 
 // Brings the equality-type sides into the working set. Returns 0 when the
@@ -317,8 +322,8 @@ int equality_phase() {
         continue;
       }
       for (int l = 1; l <= nq; l++) z.xq[l] += t * z.zq[l];
+      z.fq += t * zn * (t / 2 + z.ud[z.iq + 1]);
       dual_update(t);
-      fq_ += t * zn * (t / 2 + z.ud[z.iq + 1]);
       if (!progress_ok()) return 0;
       int add;
       if (feastol >= std::fabs(t2 - t1)) {
@@ -408,10 +413,10 @@ PassEnd inequality_phase() {
           continue;
         }
         for (int l = 1; l <= nq; l++) z.xq[l] += t * z.zq[l];
+        z.fq += t * zn * (t / 2 + z.ud[z.iq + 1]);
         dual_update(t);
-        fq_ += t * zn * (t / 2 + z.ud[z.iq + 1]);
         if (!progress_ok()) return PASS_FAILURE;
-        if (fq_ > fqmax_) fqmax_ = fq_;
+        if (z.fq > z.fqmax) z.fqmax = z.fq;
         if (t2 <= t1 - feastol) break;
         z.sq[p] = dot(z.np, z.xq, nq) + z.bq[p];
         if (drop_small(1) > 0) stale = 1;
@@ -570,6 +575,9 @@ ExitEnd success_exit() {
 
 ExitEnd failure_exit() {
   SolverState& z = zs;
+  // the multipliers that move with the working set: drops in the step loop
+  // have shifted aiq and ud, not uq
+  for (int l = 1; l <= z.iq; l++) z.uq[l] = z.ud[l];
   row()[IT_QPTERM] = -2;
   row()[IT_COND_R] = vratio_;
   row()[IT_COND_H] = conda_;

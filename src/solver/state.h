@@ -77,6 +77,10 @@ struct SolverState {
   // ---- dual QP
   int nqvar, iq, meq, mi, qp_noinc_max;
   double rmax, rmin;
+  // objective of the QP at xq, tracked over the steps, and its largest value
+  // so far; qp_noinc counts the full steps since it last increased
+  double fq, fqmax;
+  int qp_noinc;
   int qp_wset_len, qp_add_index;
   double qp_new_rii, qp_pfviol;
 
@@ -195,7 +199,7 @@ struct SolverState {
   double** xj_sav;   // (nqpmax) x (nqpmax)
   double** r_sav;    // (nqpmax) x (nqpmax)
   int iq_sav;
-  double rmax_sav, rmin_sav;
+  double rmax_sav, rmin_sav, fq_sav;
   // gradients at the difference points of the Hessian estimate
   double* hgrad[6];  // n each
 };

@@ -15,7 +15,6 @@ inline double* row() { return zs.itinfo[zs.step_nr]; }
 
 FullSqpExit full_sqp_step() {
   SolverState& z = zs;
-  const double small = z.epsx * ((z.xnorm < 1 ? z.xnorm : 1) + z.epsx);
 
   row()[IT_SING] = 1;
   z.singular = 1;
@@ -45,6 +44,11 @@ FullSqpExit full_sqp_step() {
   o8qpdu();
 
   if (z.dnorm == 0 && z.qpterm == 1 && z.optite == 3) return FS_RETURN;
+
+  // d is negligible against the current point (xnorm may still be that of
+  // an earlier point, or 0 in step 1)
+  const double xn = norm_range(1, z.n, z.x);
+  const double small = z.epsx * ((xn < 1 ? xn : 1) + z.epsx);
 
   if (z.dnorm > small || z.qpterm >= 0) {
     // a usable direction
@@ -84,6 +88,9 @@ FullSqpExit full_sqp_step() {
   }
   z.qpretry = 1;
   for (int c = 1; c <= 2 * z.nres; c++) z.w[c] = 1;
+  // the merit values of the repeated step under the new weights
+  z.psi = penalty_sum(z.res, z.w);
+  z.psist = penalty_sum(z.resst, z.w);
   z.lastchg = z.step_nr;
   restart_metric();
   z.retry = 1;

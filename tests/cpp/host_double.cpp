@@ -200,9 +200,9 @@ void setup() {
 
 void ef(const double* x, double* fx) {
   testhost::n_ef++;
-  int err = 0;
+  int err = -1;  // no indicator unless the function sets one
   double v = problem.f(x, &err);
-  zs.ferr = err > 0;
+  if (err >= 0) zs.ferr = err > 0;
   *fx = v / problem.fnscale;
 }
 
@@ -217,15 +217,15 @@ void econ(int type, const int* clist, const double* x, double* con,
   testhost::n_econ++;
   if (type == 1) {
     for (int k = 1; k <= zs.nonlin; k++) {
-      int e = 0;
+      int e = -1;
       con[k] = problem.con(k, x, &e);
-      err[k] = e > 0;
+      if (e >= 0) err[k] = e > 0;
     }
   } else if (type == 2) {
     for (int j = 1; j <= clist[0]; j++) {
-      int k = clist[j], e = 0;
+      int k = clist[j], e = -1;
       con[k] = problem.con(k, x, &e);
-      err[k] = e > 0;
+      if (e >= 0) err[k] = e > 0;
     }
   } else {
     host_fatal("Rudirod internal error: unknown 'type' given in econ()");

@@ -34,7 +34,10 @@ extern int interrupt_pending;
 extern int n_interrupt_checks;
 
 // A problem as the hooks see it. Points are 1-based (x[1..n]), in user
-// variables. An evaluation reports a failure by setting *err = 1.
+// variables. An evaluation reports a failure by setting *err = 1 and success
+// by *err = 0; *err starts at -1, and a function that leaves it there (like
+// an R function that returns its value alone) leaves the solver's error
+// flag as it was, the way the R adapter does.
 struct Problem {
   int n = 0, nlin = 0, nonlin = 0;
   int iterma = 400, nstep = 40, hessian = 0;

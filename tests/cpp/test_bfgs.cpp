@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_double.h"
+#include "report_capture.h"
 
 using zefmin::zs;
 
@@ -343,6 +344,50 @@ TEST_F(Bfgs, PantojaMayneFallsBackToDampedUpdate) {
   EXPECT_EQ(hist(zefmin::IT_HESSTYPE), 3.0);
   EXPECT_DOUBLE_EQ(hist(zefmin::IT_MODBFGS), 0.2);
   EXPECT_DOUBLE_EQ(hist(zefmin::IT_MODNR), theta);
+}
+
+
+// Updates that cannot be carried out, with an active bound on x1 (or x2):
+// a negative curvature so large (y's = -1e17 for a unit step) that the
+// modified curvature cancels to zero or below leaves a and the record
+// alone; a y almost orthogonal to s (y's = 1e-16 against |y| = 1e-6) makes
+// the increase so steep that the decrease would leave A singular (sigma
+// reaches 1), and the factor is restarted instead.
+TEST_F(Bfgs, UpdatesThatCannotBeCarriedOut) {
+  // n, the active bound side, s, y, and whether a restart follows
+  const struct {
+    const char* what;
+    int n, side;
+    Vec s, y;
+    int restart;
+  } cases[] = {
+      {"curvature beyond repair", 1, 1, {0, 1}, {0, -1e17}, 0},
+      {"decrease would lose definiteness", 2, 3, {0, 1, 0}, {0, 1e-16, 1e-6}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhost::prepare_report_state(c.n, 0, 0);
+    zs.step_nr = 3;
+    zs.idscale = 0.5;
+    zs.dnorm = 1;
+    for (int i = 1; i <= c.n; i++) {
+      zs.difx[i] = c.s[i];
+      zs.gphi0[i] = 0;
+      zs.gphi1[i] = c.y[i];
+    }
+    if (c.n == 2) zs.a[1][2] = 0.25;
+    zs.actlist[0] = 1;
+    zs.actlist[1] = c.side;
+    zs.itinfo[3][zefmin::IT_HESSTYPE] = 77;  // marks an unwritten record
+    zefmin::bfgs_update();
+    EXPECT_EQ(hist(zefmin::IT_HESSTYPE), c.restart ? -1.0 : 77.0);
+    const double d = c.restart ? 0.5 : 1;
+    for (int i = 1; i <= c.n; i++) EXPECT_EQ(zs.a[i][i], d) << i;
+    if (c.n == 2) {
+      EXPECT_EQ(zs.a[1][2], c.restart ? 0 : 0.25);
+    }
+    EXPECT_EQ(testhost::take_mes().find("no update"), std::string::npos);
+  }
 }
 
 }  // namespace

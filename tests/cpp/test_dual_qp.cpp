@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,6 +216,8 @@ void prepare(int n, int nlin) {
   zs.step_nr = 3;
 }
 
+double qp_objective_at_xq();
+
 // Solves, then checks the QP's point, the multipliers of the sides, the
 // slack of each side, infeas and b2n against the exhaustive solve.
 void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
@@ -240,11 +243,13 @@ void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
     const int sl = s.eq ? ke++ : meq + ki++;
     EXPECT_NEAR(zs.slack[c], k.v[sl], 1e-9 * scale) << what << " slack of side " << c;
   }
+  // multipliers and b2n relative to their own size as well
+  auto tol = [scale](double v) { return 1e-8 * std::fmax(scale, std::fabs(v)); };
   for (size_t r = 0; r < p.eside.size(); r++)
-    EXPECT_NEAR(zs.u[p.eside[r]], k.lam_e[r], 1e-8 * scale) << what << " u" << p.eside[r];
+    EXPECT_NEAR(zs.u[p.eside[r]], k.lam_e[r], tol(k.lam_e[r])) << what << " u" << p.eside[r];
   for (size_t r = 0; r < p.cside.size(); r++)
     if (p.cside[r]) {
-      EXPECT_NEAR(zs.u[p.cside[r]], k.lam_c[r], 1e-8 * scale) << what << " u" << p.cside[r];
+      EXPECT_NEAR(zs.u[p.cside[r]], k.lam_c[r], tol(k.lam_c[r])) << what << " u" << p.cside[r];
     }
   // at the KKT point the Lagrangian gradient is -A d
   const int n = zs.n, nr = sides.size();
@@ -253,15 +258,42 @@ void solve_and_check(const std::vector<Side>& sides, const Vec& gradf,
     for (int j = 0; j < n; j++) ad[i] += p.g[nr + i][nr + j] * k.v[nr + j];
   double nad = 0;
   for (double x : ad) nad += x * x;
-  EXPECT_NEAR(zs.b2n, std::sqrt(nad), 1e-8 * scale) << what;
+  EXPECT_NEAR(zs.b2n, std::sqrt(nad), tol(std::sqrt(nad))) << what;
+  // the objective tracked over the steps is the objective at the solution
+  double obj = 0;
+  for (int i = 0; i < p.nq; i++) {
+    obj += p.q[i] * k.v[i];
+    for (int j = 0; j < p.nq; j++) obj += 0.5 * k.v[i] * p.g[i][j] * k.v[j];
+  }
+  EXPECT_NEAR(zs.fq, obj, 1e-9 * std::fmax(1, std::fabs(obj))) << what;
+}
+
+// The QP objective at xq, from the state after the solve: the slack block
+// with sigma = |a|_F^2 / n of the regularised factor, the d block with A.
+double qp_objective_at_xq() {
+  const int n = zs.n, nr = zs.actlist[0];
+  double fro = 0;
+  for (int i = 1; i <= n; i++)
+    for (int j = i; j <= n; j++) fro += zs.a[i][j] * zs.a[i][j];
+  const double sigma = fro / n;
+  double f = 0;
+  for (int l = 1; l <= nr; l++) f += zs.tauqp * zs.xq[l] + 0.5 * sigma * zs.xq[l] * zs.xq[l];
+  for (int i = 1; i <= n; i++) {
+    double ad = 0;
+    for (int j = i; j <= n; j++) ad += zs.a[i][j] * zs.xq[nr + j];
+    f += zs.scf * zs.gradf[i] * zs.xq[nr + i] + 0.5 * ad * ad;
+  }
+  return f;
 }
 
 Side bound_side(int i, int upper, double res) { return {i, 0, upper, 0, res, {}}; }
 Side general(int k, int upper, int eq, double res, Vec g) { return {0, k, upper, eq, res, g}; }
 
-// J' N = [R; 0] for the working set in aiq, where nrm[id] is the normal of
-// QP inequality id.
-void expect_factors_match(const Mat& nrm) {
+// J' N = [R; 0] for the working set in aiq, where nrm.at(id) is the normal
+// of working-set entry id (a vector of rows or a map, for equality entries
+// -c).
+template <class Normals>
+void expect_factors_match(const Normals& nrm) {
   const int nq = zs.nqvar;
   for (int l = 1; l <= zs.iq; l++) {
     const int id = zs.aiq[l];
@@ -269,7 +301,7 @@ void expect_factors_match(const Mat& nrm) {
     for (int i = 1; i <= l; i++) colmax = std::fmax(colmax, std::fabs(zs.r[i][l]));
     for (int i = 1; i <= nq; i++) {
       double t = 0;
-      for (int j = 1; j <= nq; j++) t += zs.xj[j][i] * nrm[id][j];
+      for (int j = 1; j <= nq; j++) t += zs.xj[j][i] * nrm.at(id)[j];
       EXPECT_NEAR(t, i <= l ? zs.r[i][l] : 0, 1e-12 * colmax) << "row " << i << " entry " << l;
     }
   }
@@ -305,6 +337,17 @@ TEST(DualQp, FixedCasesMatchTheExhaustiveSolve) {
     solve_and_check(s, {0, 0.3}, random_factor(2, gen), "incompatible, mixed order");
     EXPECT_GT(zs.slack[2 * 2 + 1], 0.1);
     EXPECT_GT(zs.slack[2 * 3 + 2], 0.1);
+  }
+  {
+    // a large factor: the slack diagonal of R is 1/sqrt(sigma) = 1e-4 from
+    // the start, and the primal step of the equality, |zq| = 1.4e-8 below
+    // the tolerance 2e-8 of numerical gradients, is well above it on that
+    // scale
+    prepare(2, 1);
+    zs.analyt = 0;
+    zs.tauqp = 1e8;
+    std::vector<Side> s = {general(1, 0, 1, -0.5, {1, 1})};
+    solve_and_check(s, {1, 0}, {{1e4, 0}, {0, 1e4}}, "large factor");
   }
 }
 
@@ -405,6 +448,9 @@ TEST(DualQp, DegenerateAdditionIsReportedAndSkipped) {
   nrm[3][1] = 1;
   nrm[3][3] = R;
   expect_factors_match(nrm);
+  // the objective went back with the point
+  const double f = qp_objective_at_xq();
+  EXPECT_NEAR(zs.fq, f, 1e-12 * std::fabs(f));
 }
 
 // Re-solves with tauqp = 10, 100, ..., 1e8; the next increase would pass
@@ -562,4 +608,123 @@ TEST(DualQp, DegenerateAdditionRestoresFactorsWithTheList) {
   expect_factors_match(nrm);
   EXPECT_NEAR(zs.xq[4], ra / R, 1e-12 * ra / R);
   EXPECT_NEAR(zs.xq[5], rc, 1e-12 * rc);
+  const double f = qp_objective_at_xq();
+  EXPECT_NEAR(zs.fq, f, 1e-12 * std::fabs(f));
+}
+
+
+// With a large objective gradient the QP objective (-5e19) does not change
+// within rounding, so every full step counts against qp_noinc_max = 1. Side
+// A (d2 >= 3) is added; side B (d2 <= 1) then first drops the slack bound of
+// A by a dual step, shifting the working set, and its next step ends the
+// solve with -3. At that point the working set {s_B >= 0, A} carries the
+// multipliers (0, 11.5): with the partial multiplier 10 of B they make up
+// the gradient (11.5, 10, 0, 1.5) of the QP objective at xq = (1.5, 0, -G,
+// 1.5). The multiplier of A and the weight that Rule I raises from it
+// (tau + wfac * 11.5) must be those, not the values of the shifted-out
+// entries.
+TEST(DualQp, FailureExitAfterADropKeepsMultipliersOnTheirSides) {
+  testhost::prepare_report_state(2, 2, 0);
+  for (int c = 1; c <= 2 * zs.nres; c++) zs.res[c] = zs.resst[c] = 1;
+  zs.upsi = 100;
+  zs.step_nr = 2;
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 1;
+  const double G = 1e10;
+  load({general(1, 0, 0, -3, {0, 1}), general(2, 1, 0, 1, {0, 1})}, {G, 0},
+       {{1, 0}, {0, 1}});
+  zefmin::o8qpdu();
+  const std::string mes = testhost::take_mes();
+  EXPECT_NE(mes.find("dual qp: no increase in primal objective: terminate"), std::string::npos)
+      << mes;
+  ASSERT_EQ(zs.qpterm, -3);
+  ASSERT_EQ(zs.iq, 2);
+  EXPECT_EQ(zs.aiq[1], 2);
+  EXPECT_EQ(zs.aiq[2], 3);
+  EXPECT_NEAR(zs.xq[1], 1.5, 1e-9);
+  EXPECT_NEAR(zs.xq[4], 1.5, 1e-9);
+  EXPECT_NEAR(zs.u[5], 11.5, 1e-9);
+  EXPECT_EQ(zs.u[8], 0);
+  EXPECT_NEAR(zs.w[5], 0.1 + 2 * 11.5, 1e-9);
+  EXPECT_NEAR(zs.w[8], 1 + 2 * 0.1, 1e-12);  // active, multiplier 0
+}
+
+// Both limits of the step length reached at once (t1 = t2 = tauqp = 2): the
+// slack bound of the side being added leaves the working set in the same
+// step, and the step directions must be computed again for the new J before
+// the side goes in. In the equality phase with an equality-type bound
+// x1 = 0, in the inequality phase with x1 >= 2. The slack bound leaves from
+// the first position, so that the drop rotates J.
+TEST(DualQp, TieDropsAndAddsInOneStep) {
+  const struct {
+    const char* what;
+    Side tied;
+    int id;  // working-set entry of the tied side
+  } cases[] = {
+      {"equality phase, bound x1 = 0", {1, 0, 0, 1, -2, {}}, -1},
+      {"inequality phase", general(1, 0, 0, -2, {1, 0}), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(2, 2);
+    zs.tauqp = 2;
+    std::vector<Side> s = {c.tied, general(2, 0, 0, 1, {0, 1})};
+    solve_and_check(s, {0, 0}, {{1, 0}, {0, 1}}, c.what);
+    ASSERT_EQ(zs.iq, 2);
+    EXPECT_EQ(zs.aiq[1], 2);
+    EXPECT_EQ(zs.aiq[2], c.id);
+    EXPECT_EQ(zs.xq[1], 0);
+    std::map<int, Vec> nrm;
+    nrm[2] = {0, 0, 1, 0, 0};
+    nrm[c.id] = {0, 1, 0, 1, 0};
+    expect_factors_match(nrm);
+  }
+}
+
+// A full step counts against qp_noinc_max while the objective (-5e19) does
+// not change within rounding, and an increase starts the count again: below
+// the limit the solve goes on and succeeds.
+TEST(DualQp, NoProgressCountBelowItsLimit) {
+  // d2 >= 3 moves the objective by 4.5 only: one step without increase
+  prepare(2, 1);
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 1;
+  load({general(1, 0, 0, -3, {0, 1})}, {1e10, 0}, {{1, 0}, {0, 1}});
+  zefmin::o8qpdu();
+  EXPECT_EQ(zs.qpterm, 1);
+  EXPECT_EQ(zs.qp_noinc, 1);
+  EXPECT_NEAR(zs.xq[3], 3, 1e-12);
+
+  // the same as an equality, then d1 >= 0 against the gradient: its first
+  // step, limited by the slack bound, counts too, its second raises the
+  // objective by about 2.5e19 and clears the count
+  prepare(2, 2);
+  zs.tauqp = 10;
+  zs.qp_noinc_max = 2;
+  zs.upsi = 1e11;  // keeps the slack test quiet
+  solve_and_check({general(1, 0, 1, -3, {0, 1}), general(2, 0, 0, 0, {1, 0})}, {1e10, 0},
+                  {{1, 0}, {0, 1}}, "equality, then inequality");
+  EXPECT_EQ(zs.qp_noinc, 0);
+}
+
+// A factor of 1e7: once the slack bound has left, the working set is empty
+// and every step direction (1e-14) is below feastol * rmax with rmax = 1;
+// neither step length is finite and the solve stops with -2, returning the
+// point reached.
+TEST(DualQp, SeeminglyInfeasibleExit) {
+  testhost::prepare_report_state(2, 1, 0);
+  for (int c = 1; c <= 2 * zs.nres; c++) zs.res[c] = zs.resst[c] = 1;
+  zs.upsi = 100;
+  zs.step_nr = 3;
+  load({general(1, 0, 1, -0.5, {1, 1})}, {0, 0}, {{1e7, 0}, {0, 1e7}});
+  zefmin::o8qpdu();
+  const std::string mes = testhost::take_mes();
+  EXPECT_NE(mes.find("step=3\ndual QP seemingly infeasible \ntheoretically impossible\n"),
+            std::string::npos) << mes;
+  EXPECT_EQ(zs.qpterm, -2);
+  EXPECT_EQ(zs.itinfo[3][zefmin::IT_QPTERM], -2);
+  EXPECT_EQ(zs.iq, 0);
+  EXPECT_NEAR(zs.d[1], 1e-14, 1e-20);
+  EXPECT_NEAR(zs.d[2], 1e-14, 1e-20);
+  EXPECT_EQ(zs.u[5], 0);  // the equality never entered the working set
 }

@@ -72,6 +72,33 @@ TEST(Hessian, QuadraticAllSchemes) {
   }
 }
 
+// The extrapolated scheme combines the central quotients with steps h, 2h
+// and 4h so that the h^2 and h^4 terms cancel: for a gradient of degree 5
+// in the perturbed variable, where the three quotients differ by about
+// 60 x^2 h^2, the estimate is exact up to rounding. f = x1^6 + x1^3 x2.
+TEST(Hessian, ExtrapolationCancelsTheStepTerms) {
+  testhost::problem = testhost::Problem();
+  testhost::problem.n = 2;
+  testhost::problem.f = [](const double* x, int*) {
+    return std::pow(x[1], 6) + std::pow(x[1], 3) * x[2];
+  };
+  testhost::problem.grad = [](const double* x, double* g) {
+    g[1] = 6 * std::pow(x[1], 5) + 3 * x[1] * x[1] * x[2];
+    g[2] = std::pow(x[1], 3);
+  };
+  prepare(2, {1.5, -0.7}, 3, 1);
+  zs.epsfcn = 1e-16;
+  zefmin::eshess(zs.x, zs.hess);
+  const double x1 = 1.5, x2 = -0.7;
+  const double want[3][3] = {{0, 0, 0},
+                             {0, 30 * std::pow(x1, 4) + 6 * x1 * x2, 3 * x1 * x1},
+                             {0, 3 * x1 * x1, 0}};
+  for (int i = 1; i <= 2; i++)
+    for (int j = 1; j <= 2; j++)
+      EXPECT_NEAR(zs.hess[i][j], want[i][j], 1e-8 * std::fabs(want[1][1])) << i << "," << j;
+  finish();
+}
+
 // With scaled variables the estimate is the Hessian in the solver's
 // variables: D H D with D = diag(xsc).
 TEST(Hessian, ScaledVariables) {

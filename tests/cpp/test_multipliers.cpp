@@ -353,11 +353,10 @@ TEST(SecondOrderCorrection, ErrorAndLengthSuppress) {
   for (int i = 1; i <= 3; i++) EXPECT_EQ(zs.dd[i], 0);
   EXPECT_EQ(zs.nceval[2], 1);
 
-  // a correction longer than half of d is dropped with message 6
-  testhost::problem.con = [](int, const double*, int* err) {
-    *err = 0;
-    return 1.5;
-  };
+  // a correction longer than half of d is dropped with message 6; the
+  // function now gives no indicator, so the error flag of the evaluation
+  // above must not carry over
+  testhost::problem.con = [](int, const double*, int*) { return 1.5; };
   zs.mesfile = std::tmpfile();
   zs.silent = 0;
   zs.nofiles = 0;

@@ -391,14 +391,17 @@ TEST_F(Unimin, FailureLeavesIterateUnchanged) {
   struct Case {
     const char* what;
     int nstep;
-    double sigbnd;
+    double sigbnd, dnorm;
     size_t trials;
   };
   const Case cases[] = {
       // 1, 0.5, 0.125, then 0.1 each time until sig < 2^-26
-      {"step too small", 40, 1, 9},
-      {"trial budget", 3, 1, 3},
-      {"no trial at all", 0, 1, 0},
+      {"step too small", 40, 1, 1, 9},
+      // the test is on the length of the step: with |d| = 100 two more
+      // reductions until sig |d| < 2^-26
+      {"step too small, long direction", 40, 1, 100, 11},
+      {"trial budget", 3, 1, 1, 3},
+      {"no trial at all", 0, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -411,6 +414,7 @@ TEST_F(Unimin, FailureLeavesIterateUnchanged) {
     zs.sig0 = 0.75;
     zs.res[1] = 11;
     zs.sigbnd = c.sigbnd;
+    zs.dnorm = c.dnorm;
     open_messages();
     run();
     EXPECT_EQ(sigs.size(), c.trials);
@@ -509,6 +513,131 @@ TEST_F(Unimin, InfeasibleStartNeedsViolationDecrease) {
   equality(0.6, 1e-6);
   EXPECT_EQ(zs.lsterm, 1.0);
   EXPECT_EQ(zs.sig, 0.5);
+}
+
+
+// A trial beyond sig = 1 whose violation passes tau0 is not evaluated; the
+// saved trial point (the full step) is accepted.
+TEST_F(Unimin, ViolationBoundDuringEnlargement) {
+  setup(1, 1, 0, 20, slope);
+  zs.cgrad[1][1] = 1;
+  zs.up[2] = 1.2;  // the trial at 2 violates x1 <= 1.2 by 0.8 > tau0 = 0.5
+  zs.tau0 = 0.5;
+  residuals();
+  zs.sigbnd = 8;
+  run();
+  EXPECT_EQ(sigs, std::vector<double>{1});
+  EXPECT_EQ(zs.nceval[1], 2);
+  EXPECT_EQ(zs.lsterm, 1.0);
+  EXPECT_EQ(zs.sig, 1.0);
+  EXPECT_EQ(zs.x[1], 1.0);
+  EXPECT_EQ(zs.upsi, 0.0);
+  EXPECT_DOUBLE_EQ(zs.res[4], 0.2);  // the residuals of the accepted point
+}
+
+// Which residual sign changes limit a reduction. x1 <= 0.3 with a large
+// weight rejects the trials at 1 and 0.5; with its crossing alone the third
+// trial is min(0.25, max(0.3, 0.125)) = 0.25. An equality g x1 = 0.2 g
+// crossing at 0.2 lowers it to 0.2 when one of its residuals at x and at the
+// trial, measured against the normalizer, reaches 1000 eps.
+TEST_F(Unimin, WhichSignChangesLimitTheReduction) {
+  const struct {
+    const char* what;
+    double g, normgrad, third;
+  } cases[] = {
+      {"equality crossing", 1e-11, 1, 0.2},
+      {"residuals below 1000 eps", 5e-13, 1, 0.25},
+      {"below 1000 eps against the normalizer", 1e-11, 1e3, 0.25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup(1, 2, 0, 20, slope);
+    zs.cgrad[1][1] = 1;
+    zs.up[2] = 0.3;
+    zs.w[4] = 10;
+    zs.cgrad[1][2] = c.g;
+    zs.low[3] = zs.up[3] = 0.2 * c.g;
+    zs.normgrad[2] = c.normgrad;
+    residuals();
+    zs.res[5] = -0.2 * c.g;  // equality: only the lower side counts
+    zs.upsi = zs.psi = 0;
+    run();
+    ASSERT_EQ(sigs.size(), 3u);
+    EXPECT_EQ(sigs[1], 0.5);
+    EXPECT_DOUBLE_EQ(sigs[2], c.third);
+    testhost::release();
+  }
+
+  // inactive sides enter violis only when violated by more than delmin
+  setup(1, 2, 0, 20, slope);
+  zs.cgrad[1][1] = zs.cgrad[1][2] = 1;
+  zs.up[2] = 1 - 1e-7;
+  zs.up[3] = 1 - 1e-6;
+  residuals();
+  zs.sigbnd = 1;
+  run();
+  ASSERT_EQ(zs.violis[0], 1);
+  EXPECT_EQ(zs.violis[1], 6);
+}
+
+// In the infeasible phase the violation bound is off, and the acceptance
+// tests C and D decide: with upsi <= tau0/2 (C) a trial whose violation
+// exceeds tau0 fails although psi falls; with upsi > tau0/2 (D) the
+// violation must fall as well (B). phi = psi: side A (x1 >= 0.2, weight 10)
+// is met by the step, side B (x1 <= -0.5, weight 0.1) violated more.
+TEST_F(Unimin, InfeasiblePhaseAcceptance) {
+  const struct {
+    const char* what;
+    double tau0;
+    std::vector<double> trials;
+    double accepted;
+  } cases[] = {
+      // upsi = 0.7 <= 1: the trial at 1 (x1 = 3, upsi1 = 3.5 > 2) fails C,
+      // the one at 0.5 (upsi1 = 2) passes
+      {"test C", 2, {1, 0.5}, 0.5},
+      // upsi = 0.7 > 0.5: every trial raises the violation, B fails
+      {"test D and B", 1, {1, 0.5, 0.125}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup(1, 2, 0, 3, slope);
+    zs.d[1] = 3;
+    zs.cgrad[1][1] = zs.cgrad[1][2] = 1;
+    zs.low[2] = 0.2;
+    zs.up[3] = -0.5;
+    zs.w[3] = 10;
+    zs.w[6] = 0.1;
+    residuals();
+    zs.phase = -1;
+    zs.scf = 0;
+    zs.fx = 0;
+    zs.tau0 = c.tau0;
+    zs.dirder = -6;
+    testhost::problem.f = nullptr;  // never evaluated in this phase
+    trace_to_console();
+    run();
+    EXPECT_TRUE(sigs.empty());
+    EXPECT_EQ(count(testhost::console, "    sig= "), c.trials.size());
+    EXPECT_EQ(zs.lsterm, c.accepted > 0 ? 1.0 : -1.0);
+    EXPECT_EQ(zs.sig, c.accepted);
+    testhost::release();
+  }
+}
+
+// Message 24 belongs to a search whose last trial failed in the user's
+// function; an error at an earlier trial only gives message 25.
+TEST_F(Unimin, ErrorAtAnEarlierTrialOnly) {
+  setup(1, 0, 0, 3, [](const double* x, int* err) {
+    if (x[1] == 1) *err = 1;
+    return x[1] + 3;  // rises along d
+  });
+  open_messages();
+  zs.step_nr = 4;
+  run();
+  EXPECT_EQ(sigs, (std::vector<double>{1, 0.5, 0.125}));
+  EXPECT_EQ(zs.lsterm, -1.0);
+  EXPECT_EQ(messages(),
+            "step4\nreduce stepsize due to error-indicator set\nby users function evaluation\n");
 }
 
 }  // namespace

@@ -62,12 +62,30 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   lin_up <- .expand_bound(lin.upper, nlin, "lin.upper", "rows of 'A'")
   .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
 
+  # ---- the start point as the solver takes it: moved into the bounds by
+  # the solver's own rule, so that the checks below call the user's
+  # functions inside the bounds and their values serve the solver's first
+  # requests. The solver gets the given point (and reports the move).
+  ctrl <- .merge_control(control)
+  x_given <- x0
+  x0 <- .start_in_bounds(x0, lo, up,
+                         .start_del0(ctrl$del0, list(c(lo, lin_lo), c(up, lin_up)),
+                                     list(con.lower, con.upper)))
+
+  # The last answer of a user function that was not finite, for the
+  # messages when the run ends on it: which function and at which point.
+  bad <- NULL
+  note_bad <- function(v, what, x) {
+    if (!all(is.finite(v))) bad <<- list(what = what, x = x)
+    v
+  }
+
   # ---- objective (and its gradient) at the start point
-  f0 <- fn(at(x0), ...)
+  f0 <- note_bad(.as_values(fn(at(x0), ...)), "fn", x0)
   if (!is.numeric(f0) || length(f0) != 1L)
     stop("'fn(par)' must return a single number", call. = FALSE)
   if (!is.null(gr)) {
-    g0 <- gr(at(x0), ...)
+    g0 <- note_bad(.as_values(gr(at(x0), ...)), "gr", x0)
     if (!is.numeric(g0) || length(g0) != n)
       stop(sprintf("'gr(par)' must return a numeric vector of length %d",
                    n), call. = FALSE)
@@ -76,13 +94,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # ---- nonlinear constraints
   m <- 0L
   if (!is.null(con)) {
-    c0 <- con(at(x0), ...)
+    c0 <- note_bad(.as_values(con(at(x0), ...)), "con", x0)
     if (!is.numeric(c0) || length(c0) == 0L)
       stop("'con(par)' must return a non-empty numeric vector",
            call. = FALSE)
     m <- length(c0)
     if (!is.null(con.jac)) {
-      J0 <- con.jac(at(x0), ...)
+      J0 <- note_bad(.as_values(con.jac(at(x0), ...)), "con.jac", x0)
       .check_jacobian(J0, m, n, "con.jac(par)")
     }
   }
@@ -93,7 +111,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   .check_bound_pair(con_lo, con_up, "con.lower", "con.upper")
 
   # ---- control values
-  ctrl <- .merge_control(control)
   have_all <- !is.null(gr) && (m == 0L || !is.null(con.jac))
   if (is.na(ctrl$analyt)) {
     if (!have_all && (!is.null(gr) || !is.null(con.jac)))
@@ -135,31 +152,31 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   last_g <- if (!is.null(gr)) g0
   gradient <- function(x) {
     if (identical(x, last_gx)) return(last_g)
-    gr(at(x), ...)
+    note_bad(.as_values(gr(at(x), ...)), "gr", x)
   }
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
-    f <- fn(at(x), ...)
+    f <- .as_values(fn(at(x), ...))
     if (!is.numeric(f) || length(f) != 1L)
       stop("'fn' must return a single number", call. = FALSE)
     last_fx <<- x
-    last_f <<- as.double(f)
+    last_f <<- note_bad(as.double(f), "fn", x)
     last_f
   }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
-      cv <- con(at(x), ...)
+      cv <- .as_values(con(at(x), ...))
       if (!is.numeric(cv) || length(cv) != m)
         stop(sprintf("'con' must return a numeric vector of length %d", m),
              call. = FALSE)
-      last_c <<- as.double(cv)
+      last_c <<- note_bad(as.double(cv), "con", x)
       last_cx <<- x
     }
     last_c
   }
   con_jacobian <- function(x) {
     if (!identical(x, last_jx)) {
-      J <- con.jac(at(x), ...)
+      J <- note_bad(.as_values(con.jac(at(x), ...)), "con.jac", x)
       .check_jacobian(J, m, n, "con.jac")
       last_j <<- matrix(as.double(J), nrow = m, ncol = n)
       last_jx <<- x
@@ -210,23 +227,25 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     .release_work()
   }, add = TRUE)
   res <- tryCatch(
-    .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
+    .Call(call_zefmin, x_given, nlin, m, nofiles, run_name,
           nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
           c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
           environment()),
     error = function(e) {
-      # The solver stops before its first step only when the objective or
-      # the constraints cannot be evaluated at the start point.
+      # The solver stops before its first step only when the objective,
+      # the constraints or their derivatives cannot be evaluated at the
+      # start point (or near it, for numerical derivatives).
       if (identical(conditionMessage(e), .no_steps_message))
-        stop(paste("the objective or the nonlinear constraints cannot be",
-                   "evaluated at the start point (after moving it into the",
-                   "bounds): 'fn' or 'con' returned a value that is not",
-                   "finite"), call. = FALSE)
+        stop(.start_failure_message(bad, x0), call. = FALSE)
       stop(e)
     })
 
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
   res$convergence <- .termination_code(res$message)
+  # An end on an evaluation failure says which function failed: the
+  # termination texts speak of evaluations only.
+  if (res$convergence %in% c(-9L, -10L) && !is.null(bad))
+    warning(.failure_message(res$convergence, bad, res$par), call. = FALSE)
   if (!is.null(par_names)) {
     names(res$par) <- par_names
     names(res$gradf) <- par_names
@@ -236,11 +255,89 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 }
 
 # The termination code of a termination text (NA for a text without one),
-# from the solver's own table, read once.
+# from the solver's own table, read once: every code whose text is not the
+# solver's text for "no code".
 .termination_code <- function(message) {
-  if (is.null(.solve$texts))
-    .solve$texts <- .Call(optite_message, as.double(-10:8))
-  (-10:8)[match(message, .solve$texts)]
+  if (is.null(.solve$codes)) {
+    codes <- -100:100
+    texts <- .Call(optite_message, as.double(codes))
+    known <- texts != .Call(optite_message, NaN)
+    .solve$codes <- codes[known]
+    .solve$texts <- texts[known]
+  }
+  .solve$codes[match(message, .solve$texts)]
+}
+
+# A user function's answer as numbers: a logical NA (or a vector of them)
+# is a value that is not finite, like NA_real_.
+.as_values <- function(v) {
+  if (is.logical(v) && length(v) > 0L && all(is.na(v))) {
+    d <- dim(v)
+    v <- as.double(v)
+    dim(v) <- d
+  }
+  v
+}
+
+# The start point moved into the bounds as the solver's driver moves it: a
+# value below its lower or above its upper bound goes to the midpoint of
+# the box when both bounds are finite, else 2 * del0 inside the one bound.
+# Bounds at or beyond the stand-in for infinity (1e20) count as absent.
+.start_in_bounds <- function(x, lo, up, del0) {
+  big <- 1e20
+  lo_on <- !is.na(lo) & lo > -big
+  up_on <- !is.na(up) & up < big
+  out <- (lo_on & x < lo) | (up_on & x > up)
+  both <- out & lo_on & up_on
+  x[both] <- (lo[both] + up[both]) * 0.5
+  only_lo <- out & lo_on & !up_on
+  x[only_lo] <- lo[only_lo] + 2 * del0
+  only_up <- out & up_on & !lo_on
+  x[only_up] <- up[only_up] - 2 * del0
+  x
+}
+
+# The driver's del0: the control value, at most a quarter of the range of
+# every constraint that is not an equality (bounds of the variables and
+# linear rows in `known`, the bounds of con in `con_bounds`, recycled).
+.start_del0 <- function(del0, known, con_bounds) {
+  stored <- function(b, side) {
+    b <- as.double(b)
+    b[!is.finite(b)] <- side * 1e20
+    b
+  }
+  ranges <- function(lo, up) {
+    if (length(lo) == 0L || length(up) == 0L) return(numeric(0))
+    len <- max(length(lo), length(up))
+    lo <- rep_len(stored(lo, -1), len)
+    up <- rep_len(stored(up, 1), len)
+    (up - lo)[up != lo] / 4
+  }
+  r <- ranges(known[[1L]], known[[2L]])
+  cr <- tryCatch(ranges(con_bounds[[1L]], con_bounds[[2L]]),
+                 error = function(e) numeric(0))
+  min(c(del0, r, if (is.numeric(cr)) cr))
+}
+
+# The error of a solve that could not take its first step.
+.start_failure_message <- function(bad, x0) {
+  if (is.null(bad))
+    return(paste("the objective or the nonlinear constraints cannot be",
+                 "evaluated at the start point (after moving it into the",
+                 "bounds)"))
+  at_start <- identical(bad$x, x0)
+  sprintf(paste("the solver cannot start: '%s' returned a value that is",
+                "not finite %s the start point (after moving it into the",
+                "bounds)%s"),
+          bad$what, if (at_start) "at" else "near",
+          if (at_start) "" else ", in the numerical differentiation there")
+}
+
+# The warning of a run that ended on an evaluation failure (-9, -10).
+.failure_message <- function(code, bad, par) {
+  sprintf("zefmin ended with code %d: '%s' returned a value that is not finite %s",
+          code, bad$what, if (identical(bad$x, par)) "at 'par'" else
+            "at a point near 'par'")
 }
 
 # Whether a solve is running.

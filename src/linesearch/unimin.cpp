@@ -6,7 +6,9 @@
 // is clearly good may be enlarged (doubled) up to sigbnd. Trial points whose
 // unweighted violation exceeds tau0 are rejected before the objective is
 // evaluated, and evaluation errors reported by the user functions shorten
-// the step.
+// the step. A value that is not finite (objective, constraint, and so the
+// merit function or the violation) counts as such an error: no trial point
+// with an undefined value is ever accepted.
 #include <cmath>
 
 #include "../solver/hooks.h"
@@ -76,6 +78,8 @@ Trial evaluate_trial(double* sigcross) {
   *sigcross = sig;
   for (int i = 1; i <= n; i++) {
     double t = zs.x[i] + sig * (zs.d[i] + sig * zs.dd[i]);
+    // fmax would take a NaN coordinate for the bound
+    if (std::isnan(t)) return T_ERROR;
     t = std::fmax(zs.xlow[i], t);
     zs.x1[i] = std::fmin(zs.xup[i], t);
     zs.xuser[i] = zs.x1[i] * zs.xsc[i];
@@ -102,7 +106,7 @@ Trial evaluate_trial(double* sigcross) {
     int bad = 0;
     for (int k = 1; k <= nonlin; k++) {
       zs.nceval[nlin + k] += 1;
-      if (zs.cerr[k]) bad = 1;
+      if (zs.cerr[k] || !std::isfinite(zs.conval1[k])) bad = 1;
     }
     if (bad) return T_ERROR;
     for (int k = 1; k <= nonlin; k++) {
@@ -146,15 +150,17 @@ Trial evaluate_trial(double* sigcross) {
     }
   }
 
+  if (!std::isfinite(zs.upsi1) || !std::isfinite(zs.psi1)) return T_ERROR;
   if (zs.phase == -1) {
     zs.fx1 = 0;
   } else {
     zs.ferr = 0;
     ef(zs.xuser, &zs.fx1);
     zs.nfeval += 1;
-    if (zs.ferr) return T_ERROR;
+    if (zs.ferr || !std::isfinite(zs.fx1)) return T_ERROR;
   }
   zs.phi1 = zs.fx1 * zs.scf + zs.psi1;
+  if (!std::isfinite(zs.phi1)) return T_ERROR;
   return T_DONE;
 }
 
@@ -218,7 +224,7 @@ void unimin(double sig) {
 
     if (zs.sig > 1) {
       // enlarged step: go on doubling while phi keeps decreasing
-      if (zs.phi1 >= zs.phi1_sav) {
+      if (!(zs.phi1 < zs.phi1_sav)) {
         restore_trial();
         accept_trial();
         return;

@@ -236,6 +236,16 @@ void bfgs_update() {
     }
   }
 
+  // An update that is not finite (e.g. W = 0 in the Pantoja-Mayne branch,
+  // or gradients of the Lagrangian that overflow) is skipped: the factor
+  // keeps its last finite value, the record says "suppressed".
+  for (int i = 1; i <= n; i++) {
+    if (!std::isfinite(zs.yupd[i]) || !std::isfinite(zs.zupd[i])) {
+      record(0, 0, 0);
+      return;
+    }
+  }
+
   // factor update; the entries below the diagonal are kept aside meanwhile
   for (int k = 1; k <= n - 1; k++) {
     zs.subdiag[k] = a[k + 1][k];

@@ -40,6 +40,7 @@ struct SolverState {
   // ---- run status
   int step_nr;
   float optite;
+  float optite0;  // the code before the final checks of honest_end
   float runtime;
   double fx, scf, scf0, b2n, b2n0;
   int clow, nfeval, ngeval, lastchg, lastinc, lastdec;
@@ -70,6 +71,13 @@ struct SolverState {
 
   // ---- numerical differentiation
   double hdif;
+  // the last gradient (evgradf) / constraint gradients (evgradc) are not
+  // usable: an entry that is not finite, or a failed evaluation at a point
+  // of the differences; cgerr holds the first such constraint's number
+  int fgerr, cgerr;
+  // set by the main loop just before evgradf(x) when fx is the objective at
+  // x: the differences take it as their base value; evgradf clears it
+  int fx_known;
 
   // ---- dual QP
   int nqvar, iq, meq, mi, qp_noinc_max;

@@ -130,8 +130,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     of the report files shows the same figures.}
   \item{nr.update}{the triangular factor \eqn{a} of the quasi-Newton matrix
     \eqn{a^T a} in the units of \code{fn}: the solver's factor times
-    \eqn{\sqrt{|fnscale|}}{sqrt(|fnscale|)} (with the sign of
-    \code{fnscale}), as a vector of \eqn{n^2} values in column order:
+    \eqn{\sqrt{|fnscale| / scf}}{sqrt(|fnscale| / scf)} (with the sign of
+    \code{fnscale}; \code{scf} is the solver's scaling of the objective), as
+    a vector of \eqn{n^2} values in column order:
     \code{crossprod(matrix(nr.update, n))} approximates the Hessian of the
     Lagrangian of \code{fn} (of \code{-fn} when \code{fnscale < 0}).}
   \item{hessian}{the finite-difference estimate of the Hessian of

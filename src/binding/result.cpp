@@ -4,7 +4,7 @@
 //
 // Units: the solver works on f / fnscale; the lists give the objective, its
 // gradient and the Hessian estimate in the user's units (times fnscale),
-// and "nr.update" as a factor of |fnscale| times the quasi-Newton matrix.
+// and "nr.update" as a factor of the quasi-Newton matrix in those units.
 // "fx", "scf", "psi" and "upsi" describe "par", the point of the list.
 #include <cmath>
 
@@ -71,10 +71,12 @@ SEXP make_result(int row, double** table, const double* x,
   const ProblemRecord* p = probrec;
   const int n = p->n, nres2 = 2 * (p->n + p->nlin + p->nonlin);
   // the solver's f, gradient and Hessian are the user's divided by fs;
-  // its quasi-Newton matrix a'a is scaled alike, so a * sqrt|fs| is a
-  // factor of |fs| a'a (the sign of fs kept, as a / fs has it for |fs| = 1)
+  // its quasi-Newton matrix a'a belongs to scf * f / fs, so
+  // a * sqrt(|fs| / scf) is a factor of the matrix in the user's units
+  // (the sign of fs kept, as a / fs has it for |fs| = 1)
   const double fs = p->fnscale;
-  const double afs = fs < 0 ? -std::sqrt(-fs) : std::sqrt(fs);
+  const double ua = std::sqrt(zs.scf > 0 ? std::fabs(fs) / zs.scf : std::fabs(fs));
+  const double afs = fs < 0 ? -ua : ua;
   SEXP list = PROTECT(Rf_allocVector(VECSXP, kResultLen));
   SET_VECTOR_ELT(list, kPar, vector_from(x, n, 1.0));
   SET_VECTOR_ELT(list, kGradf, vector_from(gradf, n, fs));

@@ -218,6 +218,12 @@ void bfgs_update() {
       }
       for (int i = 1; i <= n; i++) zs.yupd[i] = y[i] + xsik * zs.yupd[i];
       ysm = dot(zs.yupd, s, n);
+      // W = 0 (no step along the active gradients, dnorm = 0) makes xsik
+      // and so the modified vector undefined: no update in this step
+      if (!std::isfinite(ysm)) {
+        record(0, 0, 0);
+        return;
+      }
     }
     if (ysm <= 0) return;  // no positive curvature even after modification
     double r = std::sqrt(ysm);

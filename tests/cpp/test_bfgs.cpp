@@ -329,7 +329,7 @@ TEST_F(Bfgs, UpdateThatIsNotFiniteIsSkipped) {
   // W = 0 in the Pantoja-Mayne branch: a step orthogonal to the active
   // gradients (gdx = 0) with dnorm = 0 (tk = 0) and negative curvature makes
   // xsik = |ys| / 0; the factor must keep its finite value
-  setup(3, 1, kUpper3, {0.4, 0, -0.3}, {0, 0, 0});
+  setup(3, 1, kUpper3, {0.5, 0, -0.375}, {0, 0, 0});
   Vec As = times(A, s);
   for (int i = 1; i <= 3; i++) {
     y[i] = -0.5 * As[i];

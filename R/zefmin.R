@@ -72,20 +72,12 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                          .start_del0(ctrl$del0, list(c(lo, lin_lo), c(up, lin_up)),
                                      list(con.lower, con.upper)))
 
-  # The last answer of a user function that was not finite, for the
-  # messages when the run ends on it: which function and at which point.
-  bad <- NULL
-  note_bad <- function(v, what, x) {
-    if (!all(is.finite(v))) bad <<- list(what = what, x = x)
-    v
-  }
-
   # ---- objective (and its gradient) at the start point
-  f0 <- note_bad(.as_values(fn(at(x0), ...)), "fn", x0)
+  f0 <- .as_values(fn(at(x0), ...))
   if (!is.numeric(f0) || length(f0) != 1L)
     stop("'fn(par)' must return a single number", call. = FALSE)
   if (!is.null(gr)) {
-    g0 <- note_bad(.as_values(gr(at(x0), ...)), "gr", x0)
+    g0 <- .as_values(gr(at(x0), ...))
     if (!is.numeric(g0) || length(g0) != n)
       stop(sprintf("'gr(par)' must return a numeric vector of length %d",
                    n), call. = FALSE)
@@ -94,13 +86,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # ---- nonlinear constraints
   m <- 0L
   if (!is.null(con)) {
-    c0 <- note_bad(.as_values(con(at(x0), ...)), "con", x0)
+    c0 <- .as_values(con(at(x0), ...))
     if (!is.numeric(c0) || length(c0) == 0L)
       stop("'con(par)' must return a non-empty numeric vector",
            call. = FALSE)
     m <- length(c0)
     if (!is.null(con.jac)) {
-      J0 <- note_bad(.as_values(con.jac(at(x0), ...)), "con.jac", x0)
+      J0 <- .as_values(con.jac(at(x0), ...))
       .check_jacobian(J0, m, n, "con.jac(par)")
     }
   }
@@ -152,31 +144,34 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   last_g <- if (!is.null(gr)) g0
   gradient <- function(x) {
     if (identical(x, last_gx)) return(last_g)
-    note_bad(.as_values(gr(at(x), ...)), "gr", x)
+    gr(at(x), ...)
   }
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
-    f <- .as_values(fn(at(x), ...))
+    f <- fn(at(x), ...)
+    if (!is.numeric(f)) f <- .as_values(f)
     if (!is.numeric(f) || length(f) != 1L)
       stop("'fn' must return a single number", call. = FALSE)
     last_fx <<- x
-    last_f <<- note_bad(as.double(f), "fn", x)
+    last_f <<- as.double(f)
     last_f
   }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
-      cv <- .as_values(con(at(x), ...))
+      cv <- con(at(x), ...)
+      if (!is.numeric(cv)) cv <- .as_values(cv)
       if (!is.numeric(cv) || length(cv) != m)
         stop(sprintf("'con' must return a numeric vector of length %d", m),
              call. = FALSE)
-      last_c <<- note_bad(as.double(cv), "con", x)
+      last_c <<- as.double(cv)
       last_cx <<- x
     }
     last_c
   }
   con_jacobian <- function(x) {
     if (!identical(x, last_jx)) {
-      J <- note_bad(.as_values(con.jac(at(x), ...)), "con.jac", x)
+      J <- con.jac(at(x), ...)
+      if (!is.numeric(J)) J <- .as_values(J)
       .check_jacobian(J, m, n, "con.jac")
       last_j <<- matrix(as.double(J), nrow = m, ncol = n)
       last_jx <<- x
@@ -236,16 +231,29 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       # the constraints or their derivatives cannot be evaluated at the
       # start point (or near it, for numerical derivatives).
       if (identical(conditionMessage(e), .no_steps_message))
-        stop(.start_failure_message(bad, x0), call. = FALSE)
+        stop(.start_failure_message(.failed_function(
+          m > 0L && !all(is.finite(c0)), !is.null(con.jac) && !all(is.finite(J0)),
+          !is.finite(f0), !is.null(gr) && !all(is.finite(g0)), m)),
+          call. = FALSE)
       stop(e)
     })
 
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
   res$convergence <- .termination_code(res$message)
   # An end on an evaluation failure says which function failed: the
-  # termination texts speak of evaluations only.
-  if (res$convergence %in% c(-9L, -10L) && !is.null(bad))
-    warning(.failure_message(res$convergence, bad, res$par), call. = FALSE)
+  # termination texts speak of evaluations only. Found out afterwards, at
+  # 'par', so that the evaluations pay nothing for it.
+  if (res$convergence %in% c(-9L, -10L)) {
+    objective_end <- res$convergence == -9L
+    cv <- if (!objective_end) con_values(res$par)
+    bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
+    bad_deriv <- FALSE
+    if (!bad_value && ctrl$analyt)
+      bad_deriv <- if (objective_end) !all(is.finite(gradient(res$par))) else
+        !all(is.finite(con_jacobian(res$par)))
+    warning(.failure_message(res$convergence, objective_end, bad_value,
+                             bad_deriv), call. = FALSE)
+  }
   if (!is.null(par_names)) {
     names(res$par) <- par_names
     names(res$gradf) <- par_names
@@ -283,11 +291,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 # value below its lower or above its upper bound goes to the midpoint of
 # the box when both bounds are finite, else 2 * del0 inside the one bound.
 # Bounds at or beyond the stand-in for infinity (1e20) count as absent.
+# `del0` is evaluated only when a value has to move.
 .start_in_bounds <- function(x, lo, up, del0) {
   big <- 1e20
   lo_on <- !is.na(lo) & lo > -big
   up_on <- !is.na(up) & up < big
   out <- (lo_on & x < lo) | (up_on & x > up)
+  if (!any(out)) return(x)
   both <- out & lo_on & up_on
   x[both] <- (lo[both] + up[both]) * 0.5
   only_lo <- out & lo_on & !up_on
@@ -314,29 +324,48 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     (up - lo)[up != lo] / 4
   }
   r <- ranges(known[[1L]], known[[2L]])
-  cr <- tryCatch(ranges(con_bounds[[1L]], con_bounds[[2L]]),
-                 error = function(e) numeric(0))
-  min(c(del0, r, if (is.numeric(cr)) cr))
+  # con's bounds of lengths that do not fit each other are refused later
+  cl <- con_bounds[[1L]]
+  cu <- con_bounds[[2L]]
+  fit <- is.numeric(cl) || is.logical(cl)
+  fit <- fit && (is.numeric(cu) || is.logical(cu)) &&
+    (length(cl) == 1L || length(cu) == 1L || length(cl) == length(cu))
+  min(c(del0, r, if (fit) ranges(cl, cu)))
+}
+
+# Which user function stopped the solver at its start point, from what they
+# answered there, in the order in which the solver uses them: the
+# constraint values, the Jacobian, the objective, its gradient; when all of
+# them are finite, a value near the start point, met by the numerical
+# differences. A list (what, at) with `at` TRUE for the start point itself.
+.failed_function <- function(bad_c, bad_j, bad_f, bad_g, m) {
+  if (bad_c) return(list(what = "'con'", at = TRUE))
+  if (bad_j) return(list(what = "'con.jac'", at = TRUE))
+  if (bad_f) return(list(what = "'fn'", at = TRUE))
+  if (bad_g) return(list(what = "'gr'", at = TRUE))
+  list(what = if (m > 0L) "'fn' or 'con'" else "'fn'", at = FALSE)
 }
 
 # The error of a solve that could not take its first step.
-.start_failure_message <- function(bad, x0) {
-  if (is.null(bad))
-    return(paste("the objective or the nonlinear constraints cannot be",
-                 "evaluated at the start point (after moving it into the",
-                 "bounds)"))
-  at_start <- identical(bad$x, x0)
-  sprintf(paste("the solver cannot start: '%s' returned a value that is",
+.start_failure_message <- function(failed) {
+  sprintf(paste("the solver cannot start: %s returned a value that is",
                 "not finite %s the start point (after moving it into the",
                 "bounds)%s"),
-          bad$what, if (at_start) "at" else "near",
-          if (at_start) "" else ", in the numerical differentiation there")
+          failed$what, if (failed$at) "at" else "near",
+          if (failed$at) "" else ", in the numerical differentiation there")
 }
 
-# The warning of a run that ended on an evaluation failure (-9, -10).
-.failure_message <- function(code, bad, par) {
-  sprintf("zefmin ended with code %d: '%s' returned a value that is not finite %s",
-          code, bad$what, if (identical(bad$x, par)) "at 'par'" else
+# The warning of a run that ended on an evaluation failure (-9, -10): the
+# value at 'par', its derivative there, or a value at a point of the
+# numerical differences near 'par'.
+.failure_message <- function(code, objective_end, bad_value, bad_deriv) {
+  what <- if (objective_end) {
+    if (bad_deriv) "'gr'" else "'fn'"
+  } else {
+    if (bad_deriv) "'con.jac'" else "'con'"
+  }
+  sprintf("zefmin ended with code %d: %s returned a value that is not finite %s",
+          code, what, if (bad_value || bad_deriv) "at 'par'" else
             "at a point near 'par'")
 }
 

@@ -161,6 +161,8 @@ DiffPlan plan_difference(int i, double xi) {
   }
   if (!(h > 0)) return p;
   p.h = h;
+  // the scheme's own formula needs neither the points nor the weights
+  if (p.standard) return p;
   if (sym) {
     const double off3[6] = {-1, 1, -2, 2, -4, 4};
     const double off2[2] = {1, -1};

@@ -58,11 +58,12 @@ void evgradc(const int* list, int shift, const double* x, double** gm);
 double diff_base_step(int difftype, double epsfcn);
 // The points of the difference of variable i at xi (user coordinates) and
 // their weights, inside the bounds of the variable: the derivative is the
-// sum of wt[e] times the function at at[e]. count 0: the variable is not
-// differenced (fixed, or a box too narrow for two distinct points).
-// `standard`: the scheme's own points and formula apply (interior point,
-// step h not raised to the floor of a few units of rounding of xi); the
-// weights are then not needed. Uses zs.hdif and zs.difftype.
+// sum of wt[e] times the function at at[e]. `standard`: the scheme's own
+// points and formula apply with step h (interior point, step not raised to
+// the floor of a few units of rounding of xi); points and weights are then
+// not filled. Otherwise count 0 means that the variable is not differenced
+// (fixed, or a box too narrow for two distinct points). Uses zs.hdif and
+// zs.difftype.
 struct DiffPlan {
   int count;
   int standard;

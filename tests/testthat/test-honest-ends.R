@@ -45,8 +45,13 @@ test_that("bad numbers never end in success", {
       # only a failure at the start point (or in its differences) stops
       # zefmin, and the message names the function
       expect_true(cs$where != "region", info = info)
-      expect_match(res, sprintf("cannot start: '%s' returned a value that is not finite",
-                                cs$what), fixed = TRUE, info = info)
+      named <- sprintf("cannot start: '%s' returned a value that is not finite at",
+                       cs$what)
+      # a failure inside the numerical differences at the start point
+      near <- "cannot start: 'fn' or 'con' returned a value that is not finite near"
+      expect_true(grepl(named, res, fixed = TRUE) ||
+                    (!cs$analytic && cs$where == "mid" && grepl(near, res, fixed = TRUE)),
+                  info = paste(info, res))
       next
     }
     # (the Jacobian of the inactive constraint is never needed)

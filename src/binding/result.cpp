@@ -75,7 +75,8 @@ SEXP make_result(int row, double** table, const double* x,
   // a * sqrt(|fs| / scf) is a factor of the matrix in the user's units
   // (the sign of fs kept, as a / fs has it for |fs| = 1)
   const double fs = p->fnscale;
-  const double ua = std::sqrt(zs.scf > 0 ? std::fabs(fs) / zs.scf : std::fabs(fs));
+  const double afs_abs = zs.scf > 0 ? std::fabs(fs) / zs.scf : std::fabs(fs);
+  const double ua = std::sqrt(afs_abs);
   const double afs = fs < 0 ? -ua : ua;
   SEXP list = PROTECT(Rf_allocVector(VECSXP, kResultLen));
   SET_VECTOR_ELT(list, kPar, vector_from(x, n, 1.0));

@@ -229,14 +229,7 @@ void evgradf(const double* x, double* g) {
     // has it (fx_known), otherwise evaluated before any perturbation (so
     // that a caller's cache of the last point can serve it).
     double fb = 0;
-    int have_fb = 0;
-    if (known && (zs.difftype == 1 || needs_base(xu))) {
-      fb = zs.fx;
-      have_fb = 1;
-    } else if (zs.difftype == 1 || needs_base(xu)) {
-      fb = objective();
-      have_fb = 1;
-    }
+    if (zs.difftype == 1 || needs_base(xu)) fb = known ? zs.fx : objective();
     for (int i = 1; i <= n && !zs.fgerr; i++) {
       const double xi = xu[i];
       const DiffPlan p = plan_difference(i, xi);
@@ -268,15 +261,8 @@ void evgradf(const double* x, double* g) {
       } else {
         g[i] = 0;
         for (int e = 0; e < p.count && !zs.fgerr; e++) {
-          double fe;
-          if (p.at[e] == xi) {
-            if (!have_fb) {
-              xu[i] = xi;
-              fb = objective();
-              have_fb = 1;
-            }
-            fe = fb;
-          } else {
+          double fe = fb;  // the point itself
+          if (p.at[e] != xi) {
             xu[i] = p.at[e];
             fe = objective();
           }
@@ -307,13 +293,10 @@ void evgradc(const int* list, int shift, const double* x, double** gm) {
   }
   zs.hdif = diff_base_step(zs.difftype, zs.epsfcn);
   double** v = zs.dnc;
-  // v[0] holds the values at the point itself once computed (always for
-  // the forward scheme); the other points use v[1 ...]
-  int have_base = 0;
-  if (zs.difftype == 1 || needs_base(xu)) {
-    constraints(list, v[0]);
-    have_base = 1;
-  }
+  // v[0] holds the values at the point itself, for the forward scheme and
+  // the one-sided formulas, taken before any perturbation; the other
+  // points use v[1 ...]
+  if (zs.difftype == 1 || needs_base(xu)) constraints(list, v[0]);
   for (int i = 1; i <= n && !zs.cgerr; i++) {
     const double xi = xu[i];
     const DiffPlan p = plan_difference(i, xi);
@@ -364,17 +347,11 @@ void evgradc(const int* list, int shift, const double* x, double** gm) {
     } else {
       for (int j = 1; j <= cnt; j++) gm[i][shift + list[j]] = 0;
       for (int e = 0; e < p.count && !zs.cgerr; e++) {
-        const double* ve = v[1];
-        if (p.at[e] == xi) {
-          if (!have_base) {
-            xu[i] = xi;
-            constraints(list, v[0]);
-            have_base = 1;
-          }
-          ve = v[0];
-        } else {
+        const double* ve = v[0];  // the point itself
+        if (p.at[e] != xi) {
           xu[i] = p.at[e];
           constraints(list, v[1]);
+          ve = v[1];
         }
         for (int j = 1; j <= cnt; j++) {
           const int k = list[j];

@@ -43,9 +43,9 @@ testhost::Problem rosenbrock() {
 
 // min (x1 - 2)^2 + (x2 - 2)^2 with one nonlinear constraint c(x) in
 // [lo, up]; c and its gradient given.
-testhost::Problem with_constraint(std::function<double(const double*)> c,
-                                  std::function<void(const double*, double*)> cg,
-                                  double lo, double up) {
+using ConFn = std::function<double(const double*)>;
+using ConGrad = std::function<void(const double*, double*)>;
+testhost::Problem with_constraint(ConFn c, ConGrad cg, double lo, double up) {
   testhost::Problem p;
   p.n = 2;
   p.nonlin = 1;
@@ -368,7 +368,9 @@ TEST_F(HonestEnds, LargeCoordinatesAreDifferencedAboveTheirRounding) {
         return dt == 1 ? 5 * (p[1] - xi)
                        : (p[1] - c) * (p[1] - c) * 1e-10 / (xi * 1e-12);
       };
-      problem.con = [&](int, const double* p, int*) { return -2 * (p[1] - xi); };
+      problem.con = [&](int, const double* p, int*) {
+        return -2 * (p[1] - xi);
+      };
       const double x[] = {0, xi};
       double g[2];
       zefmin::evgradf(x, g);
@@ -510,7 +512,9 @@ testhost::Problem injected(const BadCase& c, int* calls) {
   auto con = p.con;
   auto cg = p.congrad;
   if (c.what == VALUE_F)
-    p.f = [f, hit, c](const double* x, int* e) { return hit(x) ? c.bad : f(x, e); };
+    p.f = [f, hit, c](const double* x, int* e) {
+      return hit(x) ? c.bad : f(x, e);
+    };
   if (c.what == GRAD_F)
     p.grad = [g, hit, c](const double* x, double* out) {
       g(x, out);
@@ -596,7 +600,9 @@ TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
   for (int analyt : {1, 0}) {
     SCOPED_TRACE(analyt ? "analytic" : "numerical");
     problem = with_constraint(
-        [](const double* x) { return x[1] > 1 ? NaN : x[1] * x[1] + x[2] * x[2]; },
+        [](const double* x) {
+          return x[1] > 1 ? NaN : x[1] * x[1] + x[2] * x[2];
+        },
         [](const double* x, double* g) {
           g[1] = x[1] > 1 ? NaN : 2 * x[1];
           g[2] = x[1] > 1 ? NaN : 2 * x[2];
@@ -636,7 +642,9 @@ TEST_F(HonestEnds, UnboundedObjectiveEndsWithMinusEleven) {
   // item 6: min -sum(x^2) used to end with code 0 at 1e20
   problem = rosenbrock();
   problem.par = {0.5, 0.5};
-  problem.f = [](const double* x, int*) { return -(x[1] * x[1] + x[2] * x[2]); };
+  problem.f = [](const double* x, int*) {
+    return -(x[1] * x[1] + x[2] * x[2]);
+  };
   problem.grad = [](const double* x, double* g) {
     g[1] = -2 * x[1];
     g[2] = -2 * x[2];

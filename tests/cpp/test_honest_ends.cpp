@@ -25,22 +25,6 @@ int code() { return static_cast<int>(zs.optite); }
 
 // ---- problems
 
-testhost::Problem rosenbrock() {
-  testhost::Problem p;
-  p.n = 2;
-  p.par = {-1.2, 1};
-  p.lower = {-INF, -INF};
-  p.upper = {INF, INF};
-  p.f = [](const double* x, int*) {
-    return 100 * std::pow(x[2] - x[1] * x[1], 2) + std::pow(1 - x[1], 2);
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = -400 * x[1] * (x[2] - x[1] * x[1]) - 2 * (1 - x[1]);
-    g[2] = 200 * (x[2] - x[1] * x[1]);
-  };
-  return p;
-}
-
 // min (x1 - 2)^2 + (x2 - 2)^2 with one nonlinear constraint c(x) in
 // [lo, up]; c and its gradient given.
 using ConFn = std::function<double(const double*)>;
@@ -61,41 +45,6 @@ testhost::Problem with_constraint(ConFn c, ConGrad cg, double lo, double up) {
   };
   p.con = [c](int, const double* x, int*) { return c(x); };
   p.congrad = [cg](int, const double* x, double* g) { cg(x, g); };
-  return p;
-}
-
-// nonlinear inequality and equality with bounds (the solution has x1 on its
-// lower bound)
-testhost::Problem hs71() {
-  testhost::Problem p;
-  p.n = 4;
-  p.nonlin = 2;
-  p.par = {1, 5, 5, 1};
-  p.lower = {1, 1, 1, 1, 25, 40};
-  p.upper = {5, 5, 5, 5, INF, 40};
-  p.f = [](const double* x, int*) {
-    return x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3];
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = x[4] * (2 * x[1] + x[2] + x[3]);
-    g[2] = x[1] * x[4];
-    g[3] = x[1] * x[4] + 1;
-    g[4] = x[1] * (x[1] + x[2] + x[3]);
-  };
-  p.con = [](int k, const double* x, int*) {
-    if (k == 1) return x[1] * x[2] * x[3] * x[4];
-    return x[1] * x[1] + x[2] * x[2] + x[3] * x[3] + x[4] * x[4];
-  };
-  p.congrad = [](int k, const double* x, double* g) {
-    if (k == 1) {
-      g[1] = x[2] * x[3] * x[4];
-      g[2] = x[1] * x[3] * x[4];
-      g[3] = x[1] * x[2] * x[4];
-      g[4] = x[1] * x[2] * x[3];
-    } else {
-      for (int i = 1; i <= 4; i++) g[i] = 2 * x[i];
-    }
-  };
   return p;
 }
 

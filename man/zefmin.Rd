@@ -98,7 +98,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   and for a gradient or Jacobian that is not finite there (or a failed
   evaluation during its numerical differentiation), the run ends with
   code -9 (objective) or -10 (constraints), with a warning that names the
-  function. When this happens already at the start point, so that the
+  function; so does a run whose progress stopped because its steps were cut
+  short by such points. When this happens already at the start point, so that the
   solver cannot take a first step, \code{zefmin} stops with an error that
   names the function.
 
@@ -160,7 +161,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \item{-1 to -8}{the step-size selection or the QP solver found no way
       on; -3: more than \code{iterma} steps.}
     \item{-9, -10}{the objective (-9) or a constraint (-10), or its
-      gradient, cannot be evaluated at the current point (see Details).}
+      gradient, cannot be evaluated at the current point (see Details);
+      also a run that stopped making progress (5, 7) because its last
+      steps were cut short by points where the function cannot be
+      evaluated.}
     \item{-11}{\dQuote{objective function appears unbounded below}: a
       variable without a bound on that side has reached the magnitude of
       the solver's stand-in for infinity (\eqn{|x_i| \ge 10^{19}}{|x_i| >=

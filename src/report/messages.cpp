@@ -179,6 +179,13 @@ void putmsg(int code) {
       mes_printf("upsi= %.15e > nres*delmin= %.15e\n", zs.upsi,
                  zs.nres * zs.delmin);
       break;
+    case 31:
+      step_eq();
+      mes_printf("no progress (code %i): the steps are cut short by\n",
+                 static_cast<int>(zs.optite0));
+      mes_printf("failed evaluations of the %s\n",
+                 zs.lscut == 1 ? "objective" : "constraints");
+      break;
     case 30: {
       const int i = unbounded_variable();
       step_eq();

@@ -134,9 +134,10 @@ int unbounded_variable();
 // The last act of sqp_main, whatever the end: a variable at the stand-in
 // for infinity makes the code -11 (unless the caller stopped the run, 8);
 // a regular end (0 ... 7) with values that are not finite becomes -9 / -10,
-// and one at a point whose violation upsi exceeds nres * delmin (the
-// feasibility tolerance of the Kuhn-Tucker tests) becomes -12. The code
-// before these checks stays in optite0.
+// so does a no-progress end (5, 7) whose last steps were cut short by
+// failed evaluations (lscut), and one at a point whose violation upsi
+// exceeds nres * delmin (the feasibility tolerance of the Kuhn-Tucker tests)
+// becomes -12. The code before these checks stays in optite0.
 void honest_end();
 // (max |a_ii| / min |a_ii|)^2, the condition estimate of the quasi-Newton
 // matrix.

@@ -66,6 +66,9 @@ struct SolverState {
 
   // ---- step-size selection
   double lsterm;
+  // a failed evaluation cut the step short in the last step-size selection:
+  // 1 of the objective, 2 of the constraints, 0 none
+  int lscut;
   double fx1, psi1, upsi1, phi1, phi;
   double fx1_sav, psi1_sav, upsi1_sav, phi1_sav, sig_sav;
 

@@ -763,6 +763,14 @@ void honest_end() {
     z.optite = -9;
     return;
   }
+  // no progress because the last steps were cut short by failed
+  // evaluations (values that are not finite ahead of the point): the end is
+  // theirs, not a regular one
+  if ((code == 5 || code == 7) && z.lscut) {
+    message(31);
+    z.optite = z.lscut == 1 ? -9 : -10;
+    return;
+  }
   // no regular end above the feasibility tolerance of the Kuhn-Tucker test
   if (z.upsi > z.nres * z.delmin) {
     message(29);

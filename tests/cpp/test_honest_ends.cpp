@@ -523,6 +523,12 @@ TEST_F(HonestEnds, BadNumbersNeverEndInSuccess) {
       } else {
         EXPECT_LT(k, 0);
       }
+      // the solution (2, 2) lies in the region (except with the equality
+      // that the Jacobian case adds): the run cannot get there, and its
+      // steps cut short by the bad numbers are no regular end either
+      if (c.where == IN_REGION && c.what != GRAD_C) {
+        EXPECT_LT(k, 0);
+      }
       // a bad derivative at the accepted point ends with -9 / -10 and a
       // result
       if (c.where == MID_RUN && analyt && c.what == GRAD_F) {
@@ -544,8 +550,9 @@ TEST_F(HonestEnds, NaNGradientAtTheStartIsNoKuhnTuckerPoint) {
 }
 
 TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
-  // item 4: the feasible set x1^2 + x2^2 >= 5 lies where the constraint is
-  // NaN (x1 > 1); the run used to end with code 7 at an infeasible point
+  // the feasible set x1^2 + x2^2 >= 5 lies where the constraint is NaN
+  // (x1 > 1); the run used to end with code 7 at an infeasible point. Its
+  // steps are cut short by the failed evaluations: -10
   for (int analyt : {1, 0}) {
     SCOPED_TRACE(analyt ? "analytic" : "numerical");
     problem = with_constraint(
@@ -559,13 +566,38 @@ TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
         5, INF);
     problem.par = {0.5, 0.5};
     problem.analyt = analyt;
-    const int k = solve_code();
-    EXPECT_LT(k, 0);
-    EXPECT_NE(k, -100);
-    if (zs.optite0 >= 0 && zs.optite0 <= 7) {
-      EXPECT_EQ(k, -12);
-    }
+    EXPECT_EQ(solve_code(), -10);
+    EXPECT_GT(zs.upsi, 1);
   }
+}
+
+TEST_F(HonestEnds, InconsistentConstraintsAreNoRegularEnd) {
+  // x1^2 + x2^2 <= 1 and x1 + x2 >= 3: "very slow progress in x" (5) at a
+  // violation of 1.59 before
+  problem = testhost::Problem();
+  problem.n = 2;
+  problem.nonlin = 2;
+  problem.par = {0, 0};
+  problem.tau0 = 100;  // zefmin()'s default
+  problem.lower = {-INF, -INF, -INF, 3};
+  problem.upper = {INF, INF, 1, INF};
+  problem.f = [](const double* x, int*) { return x[1] * x[1] + x[2] * x[2]; };
+  problem.grad = [](const double* x, double* g) {
+    g[1] = 2 * x[1];
+    g[2] = 2 * x[2];
+  };
+  problem.con = [](int k, const double* x, int*) {
+    return k == 1 ? x[1] * x[1] + x[2] * x[2] : x[1] + x[2];
+  };
+  problem.congrad = [](int k, const double* x, double* g) {
+    g[1] = k == 1 ? 2 * x[1] : 1;
+    g[2] = k == 1 ? 2 * x[2] : 1;
+  };
+  EXPECT_EQ(solve_code(), -12);
+  EXPECT_TRUE(zs.optite0 >= 0 && zs.optite0 <= 7);
+  EXPECT_GT(zs.upsi, 1);
+  EXPECT_EQ(testhost::result_message,
+            "no further progress at an infeasible point (upsi > nres*delmin)");
 }
 
 TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {

@@ -115,7 +115,7 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
       {9, ""},
       {12, ""},
       {14, ""},
-      {31, ""},
+      {32, ""},
       {-1, ""},
   };
   for (const Case& c : cases)
@@ -142,6 +142,10 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
             "step=5\nregular end (code 7) at an infeasible point:\n"
             "upsi= 5.000000000000000e-01 > nres*delmin= "
             "1.000000000000000e+00\n");
+  zs.lscut = 2;
+  EXPECT_EQ(msg(31),
+            "step=5\nno progress (code 7): the steps are cut short by\n"
+            "failed evaluations of the constraints\n");
   for (int i = 1; i <= 8; i++) zs.xsc[i] = 1;
   zs.big = 1e20;
   zs.x[2] = -1e20;

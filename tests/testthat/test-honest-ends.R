@@ -135,12 +135,28 @@ test_that("bad numbers reach the core's rules without zefmin's screening", {
   }
 })
 
-test_that("a constraint undefined over the region of the solution ends with -12", {
+test_that("no regular end at an infeasible point or on steps cut short by bad numbers", {
   # x1^2 + x2^2 >= 5 is only reachable through x1 > 1, where con is NaN: the
-  # run used to end with code 7, a regular end, at an infeasible point
+  # run used to end with code 7, a regular end, at an infeasible point; its
+  # steps are cut short by the failed evaluations, so the end is theirs
   con <- function(x) if (x[1] > 1) NaN else sum(x^2)
   jac <- function(x) if (x[1] > 1) c(NaN, NaN) else 2 * x
-  res <- zefmin(c(0, 0), sq2, sq2_gr, con = con, con.jac = jac, con.lower = 5)
+  expect_warning(
+    res <- zefmin(c(0, 0), sq2, sq2_gr, con = con, con.jac = jac, con.lower = 5),
+    "'con' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -10L)
+  expect_gt(res$upsi, 1)
+  # the objective likewise: undefined for x1 > 1, its minimum at x1 = 2
+  expect_warning(
+    res <- zefmin(c(0, 0), function(x) if (x[1] > 1) NaN else sq2(x), sq2_gr),
+    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
+  # inconsistent constraints x1^2 + x2^2 <= 1, x1 + x2 >= 3: the run used to
+  # end with code 5, "very slow progress", at violation 1.59
+  res <- zefmin(c(0, 0), function(x) sum(x^2), function(x) 2 * x,
+                con = function(x) c(sum(x^2), x[1] + x[2]),
+                con.jac = function(x) rbind(2 * x, c(1, 1)),
+                con.lower = c(-Inf, 3), con.upper = c(1, Inf))
   expect_identical(res$convergence, -12L)
   expect_identical(res$message,
                    "no further progress at an infeasible point (upsi > nres*delmin)")
@@ -303,8 +319,10 @@ test_that("the final list reports the last step, as the final report does", {
 
 test_that("a logical NA from fn or con is a value that is not finite", {
   # refused before with "must return a single number"
-  res <- zefmin(c(1, 1), function(x) if (x[1] > 1.5) NA else sq2(x), sq2_gr)
-  expect_false(res$convergence %in% 0:1)
+  expect_warning(
+    res <- zefmin(c(1, 1), function(x) if (x[1] > 1.5) NA else sq2(x), sq2_gr),
+    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
   expect_lte(res$par[1], 1.5)
   expect_error(zefmin(c(1, 1), function(x) NA, sq2_gr),
                "'fn' returned a value that is not finite at the start point",

@@ -62,12 +62,22 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   lin_up <- .expand_bound(lin.upper, nlin, "lin.upper", "rows of 'A'")
   .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
 
+  # ---- the start point as the solver takes it: moved into the bounds by
+  # the solver's own rule, so that the checks below call the user's
+  # functions inside the bounds and their values serve the solver's first
+  # requests. The solver gets the given point (and reports the move).
+  ctrl <- .merge_control(control)
+  x_given <- x0
+  x0 <- .start_in_bounds(x0, lo, up,
+                         .start_del0(ctrl$del0, list(c(lo, lin_lo), c(up, lin_up)),
+                                     list(con.lower, con.upper)))
+
   # ---- objective (and its gradient) at the start point
-  f0 <- fn(at(x0), ...)
+  f0 <- .as_values(fn(at(x0), ...))
   if (!is.numeric(f0) || length(f0) != 1L)
     stop("'fn(par)' must return a single number", call. = FALSE)
   if (!is.null(gr)) {
-    g0 <- gr(at(x0), ...)
+    g0 <- .as_values(gr(at(x0), ...))
     if (!is.numeric(g0) || length(g0) != n)
       stop(sprintf("'gr(par)' must return a numeric vector of length %d",
                    n), call. = FALSE)
@@ -76,13 +86,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # ---- nonlinear constraints
   m <- 0L
   if (!is.null(con)) {
-    c0 <- con(at(x0), ...)
+    c0 <- .as_values(con(at(x0), ...))
     if (!is.numeric(c0) || length(c0) == 0L)
       stop("'con(par)' must return a non-empty numeric vector",
            call. = FALSE)
     m <- length(c0)
     if (!is.null(con.jac)) {
-      J0 <- con.jac(at(x0), ...)
+      J0 <- .as_values(con.jac(at(x0), ...))
       .check_jacobian(J0, m, n, "con.jac(par)")
     }
   }
@@ -95,7 +105,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                   if (m > 0L) names(c0))
 
   # ---- control values
-  ctrl <- .merge_control(control)
   have_all <- !is.null(gr) && (m == 0L || !is.null(con.jac))
   if (isTRUE(ctrl$analyt) && !have_all)
     stop(paste("control 'analyt' = TRUE needs 'gr' and, with nonlinear",
@@ -139,6 +148,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
     f <- fn(at(x), ...)
+    if (!is.numeric(f)) f <- .as_values(f)
     if (!is.numeric(f) || length(f) != 1L)
       stop("'fn' must return a single number", call. = FALSE)
     last_fx <<- x
@@ -148,6 +158,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
       cv <- con(at(x), ...)
+      if (!is.numeric(cv)) cv <- .as_values(cv)
       if (!is.numeric(cv) || length(cv) != m)
         stop(sprintf("'con' must return a numeric vector of length %d", m),
              call. = FALSE)
@@ -159,6 +170,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   con_jacobian <- function(x) {
     if (!identical(x, last_jx)) {
       J <- con.jac(at(x), ...)
+      if (!is.numeric(J)) J <- .as_values(J)
       .check_jacobian(J, m, n, "con.jac")
       last_j <<- matrix(as.double(J), nrow = m, ncol = n)
       last_jx <<- x
@@ -205,23 +217,38 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
          "zefmin() calls", call. = FALSE)
   on.exit(.release_work(), add = TRUE)
   res <- tryCatch(
-    .Call(call_zefmin, x0, nlin, m, nofiles, run_name,
+    .Call(call_zefmin, x_given, nlin, m, nofiles, run_name,
           nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
           c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
           environment()),
     error = function(e) {
-      # The solver stops before its first step only when the objective or
-      # the constraints cannot be evaluated at the start point.
+      # The solver stops before its first step only when the objective,
+      # the constraints or their derivatives cannot be evaluated at the
+      # start point (or near it, for numerical derivatives).
       if (identical(conditionMessage(e), .no_steps_message))
-        stop(paste("the objective or the nonlinear constraints cannot be",
-                   "evaluated at the start point (after moving it into the",
-                   "bounds): 'fn' or 'con' returned a value that is not",
-                   "finite"), call. = FALSE)
+        stop(.start_failure_message(.failed_function(
+          m > 0L && !all(is.finite(c0)), !is.null(con.jac) && !all(is.finite(J0)),
+          !is.finite(f0), !is.null(gr) && !all(is.finite(g0)), m)),
+          call. = FALSE)
       stop(e)
     })
 
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
   res$convergence <- .termination_code(res$message)
+  # An end on an evaluation failure says which function failed: the
+  # termination texts speak of evaluations only. Found out afterwards, at
+  # 'par', so that the evaluations pay nothing for it.
+  if (res$convergence %in% c(-9L, -10L)) {
+    objective_end <- res$convergence == -9L
+    cv <- if (!objective_end) con_values(res$par)
+    bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
+    bad_deriv <- FALSE
+    if (!bad_value && ctrl$analyt)
+      bad_deriv <- if (objective_end) !all(is.finite(gradient(res$par))) else
+        !all(is.finite(con_jacobian(res$par)))
+    warning(.failure_message(res$convergence, objective_end, bad_value,
+                             bad_deriv), call. = FALSE)
+  }
   if (!is.null(par_names)) {
     names(res$par) <- par_names
     names(res$gradf) <- par_names
@@ -237,11 +264,110 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 }
 
 # The termination code of a termination text (NA for a text without one),
-# from the solver's own table, read once.
+# from the solver's own table, read once: every code whose text is not the
+# solver's text for "no code".
 .termination_code <- function(message) {
-  if (is.null(.solve$texts))
-    .solve$texts <- .Call(optite_message, as.double(-10:8))
-  (-10:8)[match(message, .solve$texts)]
+  if (is.null(.solve$codes)) {
+    codes <- -100:100
+    texts <- .Call(optite_message, as.double(codes))
+    known <- texts != .Call(optite_message, NaN)
+    .solve$codes <- codes[known]
+    .solve$texts <- texts[known]
+  }
+  .solve$codes[match(message, .solve$texts)]
+}
+
+# A user function's answer as numbers: a logical NA (or a vector of them)
+# is a value that is not finite, like NA_real_.
+.as_values <- function(v) {
+  if (is.logical(v) && length(v) > 0L && all(is.na(v))) {
+    d <- dim(v)
+    v <- as.double(v)
+    dim(v) <- d
+  }
+  v
+}
+
+# The start point moved into the bounds as the solver's driver moves it: a
+# value below its lower or above its upper bound goes to the midpoint of
+# the box when both bounds are finite, else 2 * del0 inside the one bound.
+# Bounds at or beyond the stand-in for infinity (1e20) count as absent.
+# `del0` is evaluated only when a value has to move.
+.start_in_bounds <- function(x, lo, up, del0) {
+  big <- 1e20
+  lo_on <- !is.na(lo) & lo > -big
+  up_on <- !is.na(up) & up < big
+  out <- (lo_on & x < lo) | (up_on & x > up)
+  if (!any(out)) return(x)
+  both <- out & lo_on & up_on
+  x[both] <- (lo[both] + up[both]) * 0.5
+  only_lo <- out & lo_on & !up_on
+  x[only_lo] <- lo[only_lo] + 2 * del0
+  only_up <- out & up_on & !lo_on
+  x[only_up] <- up[only_up] - 2 * del0
+  x
+}
+
+# The driver's del0: the control value, at most a quarter of the range of
+# every constraint that is not an equality (bounds of the variables and
+# linear rows in `known`, the bounds of con in `con_bounds`, recycled).
+.start_del0 <- function(del0, known, con_bounds) {
+  stored <- function(b, side) {
+    b <- as.double(b)
+    b[!is.finite(b)] <- side * 1e20
+    b
+  }
+  ranges <- function(lo, up) {
+    if (length(lo) == 0L || length(up) == 0L) return(numeric(0))
+    len <- max(length(lo), length(up))
+    lo <- rep_len(stored(lo, -1), len)
+    up <- rep_len(stored(up, 1), len)
+    (up - lo)[up != lo] / 4
+  }
+  r <- ranges(known[[1L]], known[[2L]])
+  # con's bounds of lengths that do not fit each other are refused later
+  cl <- con_bounds[[1L]]
+  cu <- con_bounds[[2L]]
+  fit <- is.numeric(cl) || is.logical(cl)
+  fit <- fit && (is.numeric(cu) || is.logical(cu)) &&
+    (length(cl) == 1L || length(cu) == 1L || length(cl) == length(cu))
+  min(c(del0, r, if (fit) ranges(cl, cu)))
+}
+
+# Which user function stopped the solver at its start point, from what they
+# answered there, in the order in which the solver uses them: the
+# constraint values, the Jacobian, the objective, its gradient; when all of
+# them are finite, a value near the start point, met by the numerical
+# differences. A list (what, at) with `at` TRUE for the start point itself.
+.failed_function <- function(bad_c, bad_j, bad_f, bad_g, m) {
+  if (bad_c) return(list(what = "'con'", at = TRUE))
+  if (bad_j) return(list(what = "'con.jac'", at = TRUE))
+  if (bad_f) return(list(what = "'fn'", at = TRUE))
+  if (bad_g) return(list(what = "'gr'", at = TRUE))
+  list(what = if (m > 0L) "'fn' or 'con'" else "'fn'", at = FALSE)
+}
+
+# The error of a solve that could not take its first step.
+.start_failure_message <- function(failed) {
+  sprintf(paste("the solver cannot start: %s returned a value that is",
+                "not finite %s the start point (after moving it into the",
+                "bounds)%s"),
+          failed$what, if (failed$at) "at" else "near",
+          if (failed$at) "" else ", in the numerical differentiation there")
+}
+
+# The warning of a run that ended on an evaluation failure (-9, -10): the
+# value at 'par', its derivative there, or a value at a point of the
+# numerical differences near 'par'.
+.failure_message <- function(code, objective_end, bad_value, bad_deriv) {
+  what <- if (objective_end) {
+    if (bad_deriv) "'gr'" else "'fn'"
+  } else {
+    if (bad_deriv) "'con.jac'" else "'con'"
+  }
+  sprintf("zefmin ended with code %d: %s returned a value that is not finite %s",
+          code, what, if (bad_value || bad_deriv) "at 'par'" else
+            "at a point near 'par'")
 }
 
 # Values kept between calls.

@@ -21,13 +21,18 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 \arguments{
   \item{par}{numeric vector of start values, all finite; its length is the
     number of variables \eqn{n}. Start values outside their bounds are
-    moved into them.}
+    moved into them (to the middle of a finite box, else twice the initial
+    activity tolerance \code{del0} inside the one bound) before any function
+    is called.}
   \item{fn}{the objective, \code{fn(x, ...)}, returning one number. A value
-    that is not finite (\code{NA}, \code{NaN}, \code{Inf}) marks the point
-    as one where the objective cannot be evaluated: the solver shortens the
-    step, or stops with code -9 when it happens at a point it cannot leave.}
+    that is not finite (\code{NA}, also a logical \code{NA}, \code{NaN},
+    \code{Inf}) marks the point as one where the objective cannot be
+    evaluated: the solver shortens the step, or stops with code -9 when it
+    happens at a point it cannot leave.}
   \item{gr}{the gradient of \code{fn}, \code{gr(x, ...)}, returning a vector
-    of length \eqn{n}, or \code{NULL} for numerical differentiation.}
+    of length \eqn{n}, or \code{NULL} for numerical differentiation. A
+    gradient with an entry that is not finite at a point the solver has
+    accepted ends the run with code -9.}
   \item{...}{further arguments passed to \code{fn}, \code{gr}, \code{con}
     and \code{con.jac}.}
   \item{lower, upper}{bounds on the variables, recycled to length
@@ -44,7 +49,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{con.jac}{the Jacobian of \code{con}, \code{con.jac(x, ...)},
     returning an \eqn{m \times n}{m x n} matrix (for \eqn{m = 1} also a
     vector of length \eqn{n}), or \code{NULL} for numerical
-    differentiation.}
+    differentiation. An entry that is not finite at a point the solver has
+    accepted ends the run with code -10.}
   \item{con.lower, con.upper}{bounds on \code{con(x)}, recycled to length
     \eqn{m}; equal bounds make an equality constraint.}
   \item{control}{a named list of control values that override those of
@@ -52,8 +58,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{callback}{\code{NULL} or a function called with one argument, a
     list describing the current step (the first 40 elements of the result
     described below, with \code{"nr.update"} and \code{"hessian"} filled
-    with zeros). For a line per step on the console without a callback, see
-    \code{control$trace}. It is called at step 1 and at every step whose number is a
+    with zeros; \code{fx}, \code{scf}, \code{psi} and \code{upsi} are
+    those of its \code{par}). For a line per step on the console without a
+    callback, see \code{control$trace}. It is called at step 1 and at every step whose number is a
     multiple of \code{control$rep.freq}. Returning \code{FALSE} stops the
     run (convergence code 8); any other value lets it go on.}
   \item{name}{\code{NULL} (no report files) or a string naming the problem.
@@ -91,6 +98,26 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{par}, bounds of \code{con} whose length differs from that of
   \code{con(par)}.
 
+  The user's functions are called only at points inside
+  \code{[lower, upper]}. The checks above are made at \code{par} moved into
+  the bounds. Numerical differences near a bound use a one-sided formula
+  of the same order as the chosen \code{difftype} (or, where not even that
+  fits into the box, the widest step that fits); a variable with equal
+  bounds is not differenced (its component of \code{gradf} is 0). The
+  difference step never falls below a few units of rounding of the
+  coordinate, so large coordinates are differenced correctly.
+
+  Values that are not numbers never end a run with a regular code. A value
+  of \code{fn} or \code{con} that is not finite at a trial point makes the
+  point a failed evaluation (the step is shortened); at the current point,
+  and for a gradient or Jacobian that is not finite there (or a failed
+  evaluation during its numerical differentiation), the run ends with
+  code -9 (objective) or -10 (constraints), with a warning that names the
+  function; so does a run whose progress stopped because its steps were cut
+  short by such points. When this happens already at the start point, so that the
+  solver cannot take a first step, \code{zefmin} stops with an error that
+  names the function.
+
   The solver's work space is released when the call ends, also when it
   ends with an error or an interrupt. An interrupt (Ctrl-C) takes effect
   within a fraction of a second also for large problems: the solver checks
@@ -116,33 +143,47 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 \value{
   A list of class \code{"zefmin"}. Its first 40 elements are the solver's:
   \item{par}{the solution.}
-  \item{gradf}{the gradient of the objective at \code{par}.}
+  \item{gradf}{the gradient of \code{fn} at \code{par} (whatever
+    \code{control$fnscale}).}
   \item{u}{the multipliers, one per constraint side: \eqn{2(n + nlin + m)}
     values; the lower side of constraint \eqn{i} at position \eqn{2i - 1},
     its upper side at \eqn{2i}. The constraints are the \eqn{n} bounds, then
-    the linear, then the nonlinear constraints. \code{multipliers} below
-    holds the same values by constraint.}
+    the linear, then the nonlinear constraints. They are the multipliers of
+    the problem the solver minimises, \code{fn / fnscale}; \code{multipliers}
+    below holds the same values by constraint.}
   \item{w}{the penalty weights, in the layout of \code{u}.}
   \item{step.nr, fx, scf, psi, upsi, del.k.1, b2n0, b2n, nr, sing, umin,
     not.used, cond.r, cond.h, scf0, xnorm, dnorm, phase, c.k, wmax, sig.k,
     cfincr, dirder, dscal, cosphi, violis, hesstype, modbfgs, modnr, qpterm,
-    tauqp, infeas}{one number each: a row of the history table (see
-    \code{history}). The final \code{fx} is the solver's objective value
-    divided by \code{control$fnscale}, so for \code{fnscale} of 1 or -1 it
-    is the value of \code{fn}.}
+    tauqp, infeas}{one number each: the history row of the last step, so
+    that \code{step.nr} is the number of steps (after
+    \code{control$iterma = k} it is \eqn{k}; a run that ends by the
+    Kuhn-Tucker test in step \eqn{k} counts that step, whose row describes
+    the returned point). \code{fx} (the value of \code{fn} at \code{par}
+    for every \code{fnscale}), \code{scf}, \code{psi} and \code{upsi} (the
+    weighted and the unweighted constraint violation) are those of
+    \code{par}; the other elements describe the last step. The final report
+    of the report files shows the same figures; \code{history} holds every
+    step's row.}
   \item{nr.update}{the triangular factor \eqn{a} of the quasi-Newton matrix
-    \eqn{a^T a}, divided by \code{fnscale}, as a vector of \eqn{n^2} values
-    in column order: \code{matrix(nr.update, n)} gives the matrix.}
-  \item{hessian}{the finite-difference Hessian estimate at \code{par}
-    divided by \code{fnscale}, in the same layout, when
-    \code{control$hessian} is \code{TRUE}; zeros otherwise.}
+    \eqn{a^T a} in the units of \code{fn}: the solver's factor times
+    \eqn{\sqrt{|fnscale| / scf}}{sqrt(|fnscale| / scf)} (with the sign of
+    \code{fnscale}; \code{scf} is the solver's scaling of the objective), as
+    a vector of \eqn{n^2} values in column order:
+    \code{crossprod(matrix(nr.update, n))} approximates the Hessian of the
+    Lagrangian of \code{fn} (of \code{-fn} when \code{fnscale < 0}).}
+  \item{hessian}{the finite-difference estimate of the Hessian of
+    \code{fn} at \code{par}, in the same layout, when
+    \code{control$hessian} is \code{TRUE}; zeros otherwise. Its differences
+    stay inside the bounds like those of the gradient.}
   \item{message}{the termination reason.}
   \item{runtime}{processor time of the iteration in seconds.}
   The further elements are \code{zefmin}'s:
   \item{value}{the value of \code{fn} at \code{par}.}
-  \item{convergence}{the termination code, an integer from -10 to 8 (see
-    \sQuote{Termination codes}); \code{NA} when the message is not one of
-    the termination texts.}
+  \item{convergence}{the termination code, an integer from -12 to 8 (see
+    \sQuote{Termination codes}): negative codes are failures, 0 to 7
+    regular ends, 8 a stop requested by \code{callback}; \code{NA} when the
+    message is not one of the termination texts.}
   \item{success}{\code{TRUE} when \code{par} is a solution by the solver's
     own tests: for the codes 0 and 1 (the Kuhn-Tucker conditions hold); for
     the other regular ends 2 to 7 only when the final point is feasible
@@ -205,11 +246,24 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{success}), 8 a stop by \code{callback}.
   \tabular{rll}{
     \strong{code} \tab \strong{meaning} \tab \strong{what to do} \cr
-    -10 \tab \code{con} cannot be evaluated at the start point. \tab
-      Start where \code{con} is finite. \cr
-    -9 \tab \code{fn} cannot be evaluated at a point the solver cannot
-      leave. \tab Keep the solver in the domain of \code{fn} with bounds or
-      constraints. \cr
+    -12 \tab No further progress at an infeasible point: a regular end (2
+      to 7) where the summed violation \code{upsi} is above the
+      feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m)
+      \cdot}{(n + nlin + m) *} \code{delmin}. \tab Try another start
+      point; check that the constraints can hold together; give
+      derivatives; rescale. \cr
+    -11 \tab The objective appears unbounded below: a variable without a
+      bound on that side reached the solver's stand-in for infinity
+      (\eqn{|x_i| \ge 10^{19}}{|x_i| >= 1e19}). \tab Check the model for a
+      missing bound or constraint, or a sign error in \code{fn}. \cr
+    -10 \tab \code{con} (or its Jacobian) cannot be evaluated at the
+      current point, or steps were cut short by points where it cannot be
+      evaluated until progress stopped. \tab Keep the solver in the domain
+      of \code{con} with bounds; check \code{con.jac}. \cr
+    -9 \tab \code{fn} (or its gradient) cannot be evaluated at the current
+      point, or steps were cut short by points where it cannot be evaluated
+      until progress stopped. \tab Keep the solver in the domain of
+      \code{fn} with bounds or constraints; check \code{gr}. \cr
     -8 \tab The quadratic subproblem's working set is singular. \tab
       Remove redundant or dependent constraints; rescale variables and
       constraints. \cr
@@ -252,7 +306,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       \code{epsx}. \cr
     8 \tab \code{callback} returned \code{FALSE}. \tab -- \cr
   }
-  After a failure \code{print} shows a hint along these lines.
+  No code 0 to 7 is given at a point whose violation is above the
+  feasibility tolerance, nor when a value at the returned point is not
+  finite. After a failure \code{print} shows a hint along these lines.
 }
 \seealso{\code{\link{zefmin_control}}, \code{\link{summary.zefmin}},
   \code{\link{plot.zefmin}}, \code{\link{zefmin_check_derivatives}}, and

@@ -24,7 +24,9 @@ zefmin_control(...)
       underflows to zero (every reduction at least halves it), so a larger
       value changes no run; it is lowered to 1077 with a warning.}
     \item{\code{fnscale}}{divisor applied to the objective and its gradient
-      (1); -1 maximises. Must not be 0.}
+      inside the solver (1); -1 maximises. Must not be 0. The result gives
+      \code{fx}, \code{gradf} and \code{hessian} in the units of
+      \code{fn} whatever its value.}
     \item{\code{report}}{whether the callback is called (\code{FALSE});
       giving \code{callback} to \code{zefmin} sets it.}
     \item{\code{rep.freq}}{the callback sees step 1 and every step whose
@@ -50,7 +52,9 @@ zefmin_control(...)
       that tenth with a warning: a larger one could count both bounds of a
       narrow range as active at once.}
     \item{\code{taubnd}}{bound on the perturbation of a variable in numerical
-      differentiation (1); must be positive.}
+      differentiation (1); must be positive. The differences never leave
+      the bounds of the variables, and their step is never below a few
+      units of rounding of the coordinate (that floor wins over this bound).}
     \item{\code{nreset.multiplier}}{the restart and slow-progress tests use
       \eqn{n} times this many steps (1).}
     \item{\code{difftype}}{numerical differentiation: 1 forward (n + 1

@@ -1,6 +1,13 @@
 // The result list that R receives: the snapshots that the per-step callback
 // sees (newx) and the final list of the solve (solchk), both built by
 // make_result from one history row and a set of solver arrays.
+//
+// Units: the solver works on f / fnscale; the lists give the objective, its
+// gradient and the Hessian estimate in the user's units (times fnscale),
+// and "nr.update" as a factor of the quasi-Newton matrix in those units.
+// "fx", "scf", "psi" and "upsi" describe "par", the point of the list.
+#include <cmath>
+
 #include "../solver/hooks.h"
 #include "../solver/routines.h"
 #include "problem.h"
@@ -23,25 +30,36 @@ const char* const result_names[kResultLen] = {
 
 // Positions (0-based) of the elements that are not history columns.
 const int kPar = 0, kGradf = 1, kU = 2, kW = 3, kFirstCol = 4, kFx = 5,
-          kNrUpdate = 36, kHessian = 37, kMessage = 38, kRuntime = 39;
+          kScf = 6, kPsi = 7, kUpsi = 8, kNrUpdate = 36, kHessian = 37,
+          kMessage = 38, kRuntime = 39;
 
-// src[1..len] / div as a new numeric vector; zeros when src is absent.
-SEXP vector_from(const double* src, int len, double div) {
+// src[1..len] * mul as a new numeric vector; zeros when src is absent.
+SEXP vector_from(const double* src, int len, double mul) {
   SEXP v = Rf_allocVector(REALSXP, len);
   double* p = REAL(v);
-  for (int i = 0; i < len; i++) p[i] = src != nullptr ? src[i + 1] / div : 0.0;
+  for (int i = 0; i < len; i++) p[i] = src != nullptr ? src[i + 1] * mul : 0.0;
   return v;
 }
 
-// The n x n matrix m[1..n][1..n] / div, column by column; zeros when absent.
-SEXP matrix_from(double** m, int n, double div) {
+// The n x n matrix m[1..n][1..n] * mul, column by column; zeros when absent.
+SEXP matrix_from(double** m, int n, double mul) {
   const R_xlen_t nn = static_cast<R_xlen_t>(n) * n;
   SEXP v = Rf_allocVector(REALSXP, nn);
   double* p = REAL(v);
   R_xlen_t pos = 0;
   for (int j = 1; j <= n; j++)
-    for (int k = 1; k <= n; k++) p[pos++] = m != nullptr ? m[k][j] / div : 0.0;
+    for (int k = 1; k <= n; k++) p[pos++] = m != nullptr ? m[k][j] * mul : 0.0;
   return v;
+}
+
+// The values of the list's point "par" from the solver state: the objective
+// in the user's units, the scaling, the weighted and the unweighted
+// violation. (A history row holds them at the start of its step.)
+void point_values(SEXP list) {
+  SET_VECTOR_ELT(list, kFx, Rf_ScalarReal(zs.fx * probrec->fnscale));
+  SET_VECTOR_ELT(list, kScf, Rf_ScalarReal(zs.scf));
+  SET_VECTOR_ELT(list, kPsi, Rf_ScalarReal(zs.psi));
+  SET_VECTOR_ELT(list, kUpsi, Rf_ScalarReal(zs.upsi));
 }
 
 }  // namespace
@@ -52,13 +70,20 @@ SEXP make_result(int row, double** table, const double* x,
                  double runtime) {
   const ProblemRecord* p = probrec;
   const int n = p->n, nres2 = 2 * (p->n + p->nlin + p->nonlin);
+  // the solver's f, gradient and Hessian are the user's divided by fs;
+  // its quasi-Newton matrix a'a belongs to scf * f / fs, so
+  // a * sqrt(|fs| / scf) is a factor of the matrix in the user's units
+  // (the sign of fs kept, as a / fs has it for |fs| = 1)
   const double fs = p->fnscale;
+  const double afs_abs = zs.scf > 0 ? std::fabs(fs) / zs.scf : std::fabs(fs);
+  const double ua = std::sqrt(afs_abs);
+  const double afs = fs < 0 ? -ua : ua;
   SEXP list = PROTECT(Rf_allocVector(VECSXP, kResultLen));
   SET_VECTOR_ELT(list, kPar, vector_from(x, n, 1.0));
   SET_VECTOR_ELT(list, kGradf, vector_from(gradf, n, fs));
   SET_VECTOR_ELT(list, kU, vector_from(u, nres2, 1.0));
   SET_VECTOR_ELT(list, kW, vector_from(w, nres2, 1.0));
-  SET_VECTOR_ELT(list, kNrUpdate, matrix_from(amat, n, fs));
+  SET_VECTOR_ELT(list, kNrUpdate, matrix_from(amat, n, afs));
   SET_VECTOR_ELT(list, kHessian, matrix_from(hmat, n, fs));
   SEXP msg = PROTECT(Rf_allocVector(STRSXP, 1));
   SET_STRING_ELT(msg, 0, Rf_mkChar(message != nullptr ? message : ""));
@@ -69,20 +94,24 @@ SEXP make_result(int row, double** table, const double* x,
     SET_STRING_ELT(names, i, Rf_mkChar(result_names[i]));
   Rf_setAttrib(list, R_NamesSymbol, names);
   // The history table has rows 0 ... iterma; a row outside stays empty.
+  // Column fx holds f / fnscale: the list gives f.
   if (table != nullptr && row >= 0 && row <= zs.iterma) {
-    for (int c = 1; c <= IT_COLS; c++)
-      SET_VECTOR_ELT(list, kFirstCol + c - 1, Rf_ScalarReal(table[row][c]));
+    for (int c = 1; c <= IT_COLS; c++) {
+      const double v = c == IT_FX ? table[row][c] * fs : table[row][c];
+      SET_VECTOR_ELT(list, kFirstCol + c - 1, Rf_ScalarReal(v));
+    }
   }
   UNPROTECT(3);
   return list;
 }
 
 const char* optite_text(double optite) {
-  // Truncation toward zero maps (-11, 9) onto the codes -10 ... 8; any
-  // other value (NaN included) has no code and gives the "undefined" text.
-  if (optite > -11.0 && optite < 9.0)
+  // Truncated toward zero; termination_text knows which codes exist. A
+  // value beyond int (NaN included) has no code and gives the "undefined"
+  // text.
+  if (optite > -1e6 && optite < 1e6)
     return termination_text(static_cast<int>(optite));
-  return termination_text(9);
+  return termination_text(1000000);
 }
 
 void newx(const double* x, const double* u, int itstep, double** table,
@@ -97,6 +126,7 @@ void newx(const double* x, const double* u, int itstep, double** table,
   if (itstep % freq != 0 && itstep != 1) return;
   SEXP snap = PROTECT(make_result(itstep, table, x, zs.gradf, u, zs.w,
                                   nullptr, nullptr, nullptr, 0.0));
+  point_values(snap);
   SEXP res = PROTECT(myeval(p->accfun, snap, p->Renv));
   if (Rf_length(res) < 1)
     Rf_error("accfun must return TRUE (go on) or FALSE (stop)");
@@ -108,12 +138,15 @@ void solchk() {
   const char* message = optite_text(zs.optite);
   if (zs.step_nr == 0)
     Rf_error("call_zefmin(): zefmin terminates without any iterations");
-  SEXP list = PROTECT(make_result(zs.step_nr - 1, zs.itinfo, zs.x, zs.gradf,
+  // The row of the last step, so that step.nr counts the steps (iterma = k
+  // gives k) and the row's figures are those of the final report; the
+  // values of the point itself from the state.
+  SEXP list = PROTECT(make_result(zs.step_nr, zs.itinfo, zs.x, zs.gradf,
                                   zs.u, zs.w, zs.a, zs.hess, message,
                                   zs.runtime));
   probrec->result = list;
   if (TYPEOF(probrec->keep) == VECSXP) SET_VECTOR_ELT(probrec->keep, 0, list);
-  SET_VECTOR_ELT(list, kFx, Rf_ScalarReal(zs.fx / probrec->fnscale));
+  point_values(list);
   // What the R layer needs beyond the 40 elements, taken before the final
   // report changes step_nr; call_zefmin's copy keeps the attribute.
   SEXP info = PROTECT(run_info());

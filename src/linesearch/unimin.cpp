@@ -6,7 +6,9 @@
 // is clearly good may be enlarged (doubled) up to sigbnd. Trial points whose
 // unweighted violation exceeds tau0 are rejected before the objective is
 // evaluated, and evaluation errors reported by the user functions shorten
-// the step.
+// the step. A value that is not finite (objective, constraint, and so the
+// merit function or the violation) counts as such an error: no trial point
+// with an undefined value is ever accepted.
 #include <cmath>
 
 #include "../solver/hooks.h"
@@ -68,6 +70,10 @@ inline void cross(double r0, double r1, double* sigcross) {
 // What became of one trial.
 enum Trial { T_DONE, T_BOUND, T_ERROR };
 
+// Which function failed at the last trial with T_ERROR: 1 the objective
+// (or the merit function), 2 the constraints.
+int error_kind;
+
 // Evaluates the trial point for the current sig: residuals, violation,
 // penalty and (unless stopped by the violation bound) the objective.
 Trial evaluate_trial(double* sigcross) {
@@ -76,6 +82,11 @@ Trial evaluate_trial(double* sigcross) {
   *sigcross = sig;
   for (int i = 1; i <= n; i++) {
     double t = zs.x[i] + sig * (zs.d[i] + sig * zs.dd[i]);
+    // fmax would take a NaN coordinate for the bound
+    if (std::isnan(t)) {
+      error_kind = 1;
+      return T_ERROR;
+    }
     t = std::fmax(zs.xlow[i], t);
     zs.x1[i] = std::fmin(zs.xup[i], t);
     zs.xuser[i] = zs.x1[i] * zs.xsc[i];
@@ -102,9 +113,12 @@ Trial evaluate_trial(double* sigcross) {
     int bad = 0;
     for (int k = 1; k <= nonlin; k++) {
       zs.nceval[nlin + k] += 1;
-      if (zs.cerr[k]) bad = 1;
+      if (zs.cerr[k] || !std::isfinite(zs.conval1[k])) bad = 1;
     }
-    if (bad) return T_ERROR;
+    if (bad) {
+      error_kind = 2;
+      return T_ERROR;
+    }
     for (int k = 1; k <= nonlin; k++) {
       int i = n + nlin + k;
       r1[2 * i - 1] = zs.conval1[k] - zs.low[i];
@@ -146,15 +160,26 @@ Trial evaluate_trial(double* sigcross) {
     }
   }
 
+  if (!std::isfinite(zs.upsi1) || !std::isfinite(zs.psi1)) {
+    error_kind = 2;
+    return T_ERROR;
+  }
   if (zs.phase == -1) {
     zs.fx1 = 0;
   } else {
     zs.ferr = 0;
     ef(zs.xuser, &zs.fx1);
     zs.nfeval += 1;
-    if (zs.ferr) return T_ERROR;
+    if (zs.ferr || !std::isfinite(zs.fx1)) {
+      error_kind = 1;
+      return T_ERROR;
+    }
   }
   zs.phi1 = zs.fx1 * zs.scf + zs.psi1;
+  if (!std::isfinite(zs.phi1)) {
+    error_kind = 1;
+    return T_ERROR;
+  }
   return T_DONE;
 }
 
@@ -184,6 +209,7 @@ void unimin(double sig) {
   zs.phi = zs.scf * zs.fx + zs.psi;
   zs.violis[0] = 0;
   zs.sig = sig;
+  zs.lscut = 0;
   if (trace_on()) tracecase(8);
 
   for (;;) {
@@ -201,6 +227,7 @@ void unimin(double sig) {
         return;
       }
       if (messages_on()) putmsg(25);
+      zs.lscut = error_kind;  // the step is cut short by a failed evaluation
       zs.sig *= zs.redfac[j];
       continue;
     }
@@ -218,7 +245,7 @@ void unimin(double sig) {
 
     if (zs.sig > 1) {
       // enlarged step: go on doubling while phi keeps decreasing
-      if (zs.phi1 >= zs.phi1_sav) {
+      if (!(zs.phi1 < zs.phi1_sav)) {
         restore_trial();
         accept_trial();
         return;

@@ -219,6 +219,12 @@ void bfgs_update() {
       }
       for (int i = 1; i <= n; i++) zs.yupd[i] = y[i] + xsik * zs.yupd[i];
       ysm = dot(zs.yupd, s, n);
+      // W = 0 (no step along the active gradients, dnorm = 0) makes xsik
+      // and so the modified vector undefined: no update in this step
+      if (!std::isfinite(ysm)) {
+        record(0, 0, 0);
+        return;
+      }
     }
     if (ysm <= 0) return;  // no positive curvature even after modification
     double r = std::sqrt(ysm);
@@ -234,6 +240,16 @@ void bfgs_update() {
     } else {
       for (int i = 1; i <= n; i++) zs.yupd[i] = y[i];
       record(theta != 1 ? 3 : 2, H / sAs, theta);
+    }
+  }
+
+  // An update that is not finite (e.g. W = 0 in the Pantoja-Mayne branch,
+  // or gradients of the Lagrangian that overflow) is skipped: the factor
+  // keeps its last finite value, the record says "suppressed".
+  for (int i = 1; i <= n; i++) {
+    if (!std::isfinite(zs.yupd[i]) || !std::isfinite(zs.zupd[i])) {
+      record(0, 0, 0);
+      return;
     }
   }
 

@@ -205,8 +205,8 @@ void finalrep() {
     solution(to);
   }
 
-  // A stop with code 0 found nothing to correct in its last step.
-  if (zs.step_nr > 1 && code == 0) zs.step_nr--;
+  // The steps are counted as the result list counts them: a stop with
+  // code 0 in step k reports k steps, its row completed by the main loop.
 
   for (int to = TO_FILE; to <= TO_CONSOLE; to++) {
     condition_estimates(to);

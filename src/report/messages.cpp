@@ -6,9 +6,14 @@ namespace zefmin {
 
 namespace {
 
-// Indexed by code + 10; codes -8 and -7 end in one blank, code 8 carries
-// 32 trailing blanks (57 characters in all).
-const char* const term_texts[19] = {
+// The lowest and the highest termination code.
+const int kFirstCode = -12, kLastCode = 8;
+
+// Indexed by code - kFirstCode; codes -8 and -7 end in one blank, code 8
+// carries 32 trailing blanks (57 characters in all).
+const char* const term_texts[kLastCode - kFirstCode + 1] = {
+    "no further progress at an infeasible point (upsi > nres*delmin)",
+    "objective function appears unbounded below",
     "constraint evaluation returns error with current point",
     "objective evaluation returns error with current point",
     "QPsolver: working set singular in dual extended QP ",
@@ -53,8 +58,8 @@ void degeneracy_report() {
 }  // namespace
 
 const char* termination_text(int code) {
-  if (code < -10 || code > 8) return undefined_text;
-  return term_texts[code + 10];
+  if (code < kFirstCode || code > kLastCode) return undefined_text;
+  return term_texts[code - kFirstCode];
 }
 
 void putmsg(int code) {
@@ -151,6 +156,44 @@ void putmsg(int code) {
       step_plain();
       mes_printf("dual qp: no increase in primal objective: terminate\n");
       break;
+    case 27:
+      step_plain();
+      if (zs.analyt)
+        mes_printf("gradient of objective is not finite\n");
+      else
+        mes_printf("objective evaluation failed during numerical "
+                   "differentiation\n");
+      break;
+    case 28:
+      step_plain();
+      if (zs.analyt)
+        mes_printf("gradient of constraint %i is not finite\n", zs.cgerr);
+      else
+        mes_printf("evaluation of constraint %i failed during numerical "
+                   "differentiation\n", zs.cgerr);
+      break;
+    case 29:
+      step_eq();
+      mes_printf("regular end (code %i) at an infeasible point:\n",
+                 static_cast<int>(zs.optite0));
+      mes_printf("upsi= %.15e > nres*delmin= %.15e\n", zs.upsi,
+                 zs.nres * zs.delmin);
+      break;
+    case 31:
+      step_eq();
+      mes_printf("no progress (code %i): the steps are cut short by\n",
+                 static_cast<int>(zs.optite0));
+      mes_printf("failed evaluations of the %s\n",
+                 zs.lscut == 1 ? "objective" : "constraints");
+      break;
+    case 30: {
+      const int i = unbounded_variable();
+      step_eq();
+      mes_printf("variable %i reached %.15e without a bound:\n", i,
+                 i > 0 ? zs.x[i] * zs.xsc[i] : 0.0);
+      mes_printf("objective function appears unbounded below\n");
+      break;
+    }
     default:
       break;
   }

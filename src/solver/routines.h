@@ -72,6 +72,22 @@ double diff_base_step(int difftype, double epsfcn);
 // 1) say whether the objective and the constraint gradients are analytic;
 // any other value (a control the host did not give) follows analyt.
 void set_derivative_flags(int analyt, int af, int ac);
+// The points of the difference of variable i at xi (user coordinates) and
+// their weights, inside the bounds of the variable: the derivative is the
+// sum of wt[e] times the function at at[e]. `standard`: the scheme's own
+// points and formula apply with step h (interior point, step not raised to
+// the floor of a few units of rounding of xi); points and weights are then
+// not filled. Otherwise count 0 means that the variable is not differenced
+// (fixed, or a box too narrow for two distinct points). Uses zs.hdif and
+// zs.difftype.
+struct DiffPlan {
+  int count;
+  int standard;
+  double h;
+  double at[7];
+  double wt[7];
+};
+DiffPlan plan_difference(int i, double xi);
 
 // ---- sqp/step_prep.cpp
 void direction_norms();
@@ -128,6 +144,17 @@ FullSqpExit full_sqp_step();
 
 // ---- sqp/main_loop.cpp
 void sqp_main();
+// The first variable (1 ... n) without a bound on that side whose magnitude
+// has reached the stand-in for infinity (|x_i| >= big / 10), 0 for none.
+int unbounded_variable();
+// The last act of sqp_main, whatever the end: a variable at the stand-in
+// for infinity makes the code -11 (unless the caller stopped the run, 8);
+// a regular end (0 ... 7) with values that are not finite becomes -9 / -10,
+// so does a no-progress end (5, 7) whose last steps were cut short by
+// failed evaluations (lscut), and one at a point whose violation upsi
+// exceeds nres * delmin (the feasibility tolerance of the Kuhn-Tucker tests)
+// becomes -12. The code before these checks stays in optite0.
+void honest_end();
 // (max |a_ii| / min |a_ii|)^2, the condition estimate of the quasi-Newton
 // matrix.
 double cond_factor();

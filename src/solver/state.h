@@ -43,6 +43,7 @@ struct SolverState {
   // ---- run status
   int step_nr;
   float optite;
+  float optite0;  // the code before the final checks of honest_end
   float runtime;
   double fx, scf, scf0, b2n, b2n0;
   int clow, nfeval, ngeval, lastchg, lastinc, lastdec;
@@ -68,11 +69,21 @@ struct SolverState {
 
   // ---- step-size selection
   double lsterm;
+  // a failed evaluation cut the step short in the last step-size selection:
+  // 1 of the objective, 2 of the constraints, 0 none
+  int lscut;
   double fx1, psi1, upsi1, phi1, phi;
   double fx1_sav, psi1_sav, upsi1_sav, phi1_sav, sig_sav;
 
   // ---- numerical differentiation
   double hdif;
+  // the last gradient (evgradf) / constraint gradients (evgradc) are not
+  // usable: an entry that is not finite, or a failed evaluation at a point
+  // of the differences; cgerr holds the first such constraint's number
+  int fgerr, cgerr;
+  // set by the main loop just before evgradf(x) when fx is the objective at
+  // x: the differences take it as their base value; evgradf clears it
+  int fx_known;
 
   // ---- dual QP
   int nqvar, iq, meq, mi, qp_noinc_max;

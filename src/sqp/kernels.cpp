@@ -9,15 +9,17 @@ namespace zefmin {
 
 // Euclidean norm of x[from..to]. The squares are formed after division by
 // the largest magnitude, so that neither huge nor tiny entries overflow or
-// underflow.
+// underflow. A NaN entry gives NaN and an infinite one infinity: a norm
+// never hides a value that is not a number.
 double norm_range(int from, int to, const double* x) {
   if (from > to) return 0;
   double m = 0;
   for (int i = from; i <= to; i++) {
     double t = std::fabs(x[i]);
+    if (std::isnan(t)) return t;
     if (t > m) m = t;
   }
-  if (m == 0) return 0;
+  if (m == 0 || std::isinf(m)) return m;
   double s = 0;
   for (int i = from; i <= to; i++) {
     double t = x[i] / m;
@@ -26,9 +28,12 @@ double norm_range(int from, int to, const double* x) {
   return m * std::sqrt(s);
 }
 
-// sqrt(p^2 + q^2) without forming the squares of the larger operand.
+// sqrt(p^2 + q^2) without forming the squares of the larger operand; NaN
+// when either operand is NaN (the comparisons below would otherwise take a
+// NaN for the equal case and return the other operand's length).
 double hypot(double p, double q) {
   double pa = std::fabs(p), qa = std::fabs(q);
+  if (std::isnan(pa) || std::isnan(qa)) return pa + qa;
   if (pa > qa) {
     double t = qa / pa;
     return pa * std::sqrt(1 + t * t);

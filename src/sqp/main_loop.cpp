@@ -32,14 +32,16 @@ void trace(int c) {
 }
 
 // Euclidean norm of column `col` of a matrix over rows 1..n, scaled by its
-// largest magnitude so that the squares cannot overflow.
+// largest magnitude so that the squares cannot overflow; NaN or infinity
+// when an entry is (as norm_range).
 double column_norm(double** m, int col, int n) {
   double big = 0;
   for (int i = 1; i <= n; i++) {
     double v = std::fabs(m[i][col]);
+    if (std::isnan(v)) return v;
     if (v > big) big = v;
   }
-  if (big == 0) return 0;
+  if (big == 0 || std::isinf(big)) return big;
   double s = 0;
   for (int i = 1; i <= n; i++) {
     double v = m[i][col] / big;
@@ -49,10 +51,13 @@ double column_norm(double** m, int col, int n) {
 }
 
 // Gradients of the nonlinear constraints in nonlist, with their counts,
-// validity flags and normalizers.
+// validity flags and normalizers. Gradients that are not usable (evgradc
+// sets zs.cgerr) end the run: the callers test zs.cgerr afterwards.
 void eval_listed_gradients() {
+  zs.cgerr = 0;
   if (zs.nonlist[0] == 0) return;
   evgradc(zs.nonlist, zs.nlin, zs.x, zs.cgrad);
+  if (zs.cgerr) return;
   for (int j = 1; j <= zs.nonlist[0]; j++) {
     int k = zs.nlin + zs.nonlist[j];
     zs.ncgeval[k]++;
@@ -73,6 +78,36 @@ double cond_r(int nr) {
     if (v < dmin) dmin = v;
   }
   return dmax / dmin;
+}
+
+// The run ends because a gradient at the current point is not usable:
+// message 27 (objective, code -9) or 28 (constraint zs.cgerr, code -10).
+void gradient_failure(int constraint) {
+  message(constraint ? 28 : 27);
+  zs.optite = constraint ? -10 : -9;
+}
+
+// The rest of the row of a step that ends before the step along d (a
+// Kuhn-Tucker end, the slow-progress end, a failed gradient), from the
+// state, so that the row describes the returned point like that of a
+// complete step. with_correction: the correction d has been computed.
+void finish_row(int with_correction) {
+  SolverState& z = zs;
+  double* r = row();
+  const int nr = z.actlist[0];
+  r[IT_DEL] = z.del;
+  r[IT_B2N0] = z.b2n0;
+  r[IT_B2N] = z.b2n;
+  r[IT_NR] = nr;
+  if (r[IT_SING] == 0) r[IT_SING] = -1;
+  r[IT_COND_R] = cond_r(z.rank < nr ? z.rank : nr);
+  r[IT_COND_H] = cond_factor();
+  r[IT_SCF0] = z.scf0;
+  r[IT_XNORM] = with_correction ? z.xnorm : norm_range(1, z.n, z.x);
+  r[IT_DNORM] = with_correction ? z.dnorm : 0;
+  r[IT_PHASE] = z.phase;
+  r[IT_CK] = z.clow;
+  r[IT_WMAX] = largest_weight();
 }
 
 // Residuals, violations and the start active set at the start point.
@@ -138,7 +173,7 @@ int start() {
     int failed = 0;
     for (int k = 1; k <= z.nonlin; k++) {
       z.nceval[z.nlin + k]++;
-      if (z.cerr[k]) failed = 1;
+      if (z.cerr[k] || !std::isfinite(z.conval[k])) failed = 1;
     }
     if (failed) {
       message(23);
@@ -173,6 +208,10 @@ int start() {
     z.psi += z.w[2 * i - 1] * vl + z.w[2 * i] * vu;
   }
   eval_listed_gradients();
+  if (z.cgerr) {
+    gradient_failure(1);
+    return 0;
+  }
   return 1;
 }
 
@@ -188,14 +227,19 @@ Next phase_head() {
   for (int i = 1; i <= z.n; i++) z.xuser[i] = z.x[i] * z.xsc[i];
   ef(z.xuser, &z.fx);
   z.nfeval++;
-  if (z.ferr) {
+  if (z.ferr || !std::isfinite(z.fx)) {
     message(22);
     z.optite = -9;
     return GO_RETURN;
   }
   if (!z.gradok[0]) {
+    z.fx_known = 1;
     evgradf(z.x, z.gradf);
     z.ngeval++;
+    if (z.fgerr) {
+      gradient_failure(0);
+      return GO_RETURN;
+    }
     z.gradok[0] = 1;
   }
   z.phase = 0;
@@ -257,6 +301,7 @@ int extend_active_set(double tol) {
   int rank_old = z.rank;
   activity_pass(tol);
   eval_listed_gradients();
+  if (z.cgerr) return 0;
   int nr = z.actlist[0];
   if (nr > m) {
     if (m == 0) z.rank = 0;
@@ -312,6 +357,11 @@ Next regular_iteration() {
   init_eta();
   update_del();
   extend_active_set(z.del);
+  if (z.cgerr) {
+    gradient_failure(1);
+    finish_row(0);
+    return GO_RETURN;
+  }
   if (z.rank != z.actlist[0]) message(3);
   estimate_multipliers();
   trace(2);
@@ -323,12 +373,18 @@ Next regular_iteration() {
   if (z.upsi <= z.delmin && z.b2n != -1 && z.b2n <= (1 + z.gfn) * z.epsx &&
       z.umin >= -z.sw && z.compl_ <= nres * z.sw * z.delmin) {
     z.optite = 0;
+    finish_row(0);
     return GO_RETURN;
   }
 
   // second activity pass with del2
   int appended = extend_active_set(z.del2);
   z.del = z.del2;
+  if (z.cgerr) {
+    gradient_failure(1);
+    finish_row(0);
+    return GO_RETURN;
+  }
   nr = z.actlist[0];
   row()[IT_DEL] = z.del;
   row()[IT_B2N0] = z.b2n0;
@@ -372,6 +428,7 @@ Next regular_iteration() {
   } else {
     if ((row()[IT_COND_H] > 1000 || !z.analyt) && z.nktslow > n) {
       z.optite = 4;
+      finish_row(0);
       return GO_RETURN;
     }
     z.scf0 = 1;
@@ -405,6 +462,7 @@ Next regular_iteration() {
   if (z.dnorm <= (z.xnorm + z.epsx) * z.epsx && z.upsi <= z.delmin &&
       z.b2n != -1 && z.umin >= -z.sw && z.b2n <= (1 + z.gfn) * z.epsx) {
     z.optite = 1;
+    finish_row(1);
     return GO_RETURN;
   }
   return GO_STEP_ALONG_D;
@@ -422,7 +480,8 @@ Next step_along_d() {
   row()[IT_PHASE] = z.phase;
   int nfeval_start = z.nfeval;
 
-  if (z.dirder >= 0) {
+  // a NaN directional derivative is no descent either
+  if (!(z.dirder < 0)) {
     message(11);
     z.lsterm = -2;
     z.sig = 0;
@@ -559,6 +618,11 @@ Next after_full_step() {
 Next after_accepted_step() {
   SolverState& z = zs;
   const int n = z.n;
+  // a variable without a bound on that side at the stand-in for infinity
+  if (unbounded_variable()) {
+    z.optite = -11;
+    return GO_RETURN;
+  }
   int moved = 0;
   for (int i = 1; i <= n; i++)
     if (std::fabs(z.difx[i]) >= (std::fabs(z.x[i]) + 0.01) * z.epsx) moved = 1;
@@ -577,8 +641,13 @@ Next after_accepted_step() {
   z.gradok[0] = 0;
   for (int k = z.nlin + 1; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
   if (z.phase >= 0) {
+    z.fx_known = 1;  // the accepted trial point's value
     evgradf(z.x, z.gradf);
     z.ngeval++;
+    if (z.fgerr) {
+      gradient_failure(0);
+      return GO_RETURN;
+    }
     z.gradok[0] = 1;
   }
   z.nonlist[0] = 0;
@@ -590,6 +659,10 @@ Next after_accepted_step() {
     }
   }
   eval_listed_gradients();
+  if (z.cgerr) {
+    gradient_failure(1);
+    return GO_RETURN;
+  }
   lagrangian_gradient(z.gphi1);
 
   // scale of a restarted factor from the curvature along the step
@@ -606,6 +679,10 @@ Next after_accepted_step() {
 
   rebuild_active();
   eval_listed_gradients();
+  if (z.cgerr) {
+    gradient_failure(1);
+    return GO_RETURN;
+  }
   if (z.scf != 0) {
     if (z.nmod > z.nreset || z.nsmall > z.nreset) {
       z.nmod = 0;
@@ -651,8 +728,63 @@ void restore_step_active_set() {
   }
 }
 
+int unbounded_variable() {
+  const double huge = 0.1 * zs.big;
+  for (int i = 1; i <= zs.n; i++) {
+    const double v = zs.x[i] * zs.xsc[i];
+    if ((v >= huge && !zs.xup_on[i]) || (v <= -huge && !zs.xlow_on[i]))
+      return i;
+  }
+  return 0;
+}
+
+void honest_end() {
+  SolverState& z = zs;
+  const int code = static_cast<int>(z.optite);
+  z.optite0 = z.optite;
+  if (code == 8) return;
+  if (unbounded_variable()) {
+    message(30);
+    z.optite = -11;
+    return;
+  }
+  if (code < 0 || code > 7) return;
+  // values that are not numbers never make a regular end
+  int bad_x = 0, bad_g = 0;
+  for (int i = 1; i <= z.n; i++) {
+    if (!std::isfinite(z.x[i])) bad_x = 1;
+    if (!std::isfinite(z.gradf[i])) bad_g = 1;
+  }
+  if (!std::isfinite(z.upsi) || !std::isfinite(z.psi)) {
+    message(23);
+    z.optite = -10;
+    return;
+  }
+  if (bad_x || (z.phase >= 0 && (bad_g || !std::isfinite(z.fx)))) {
+    message(22);
+    z.optite = -9;
+    return;
+  }
+  // no progress because the last steps were cut short by failed
+  // evaluations (values that are not finite ahead of the point): the end is
+  // theirs, not a regular one
+  if ((code == 5 || code == 7) && z.lscut) {
+    message(31);
+    z.optite = z.lscut == 1 ? -9 : -10;
+    return;
+  }
+  // no regular end above the feasibility tolerance of the Kuhn-Tucker test
+  if (z.upsi > z.nres * z.delmin) {
+    message(29);
+    z.optite = -12;
+  }
+}
+
 void sqp_main() {
-  if (!start()) return;
+  if (!start()) {
+    honest_end();
+    return;
+  }
   Next nx = GO_PHASE_HEAD;
   for (;;) {
     switch (nx) {
@@ -672,6 +804,7 @@ void sqp_main() {
         nx = after_accepted_step();
         break;
       case GO_RETURN:
+        honest_end();
         return;
     }
   }

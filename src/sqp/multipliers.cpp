@@ -142,10 +142,17 @@ void second_order_correction() {
   }
   // without active nonlinear sides the correction is zero
   if (zs.nonlist[0] == 0) return;
+  // the constraints are evaluated at x + d moved into the bounds (x + d may
+  // lie up to taubnd outside), the point the step-size selection tries
+  for (int j = 1; j <= n; j++)
+    zs.x1[j] = std::fmin(zs.xup[j], std::fmax(zs.xlow[j], zs.x1[j]));
   evcon(2, zs.nonlist, zs.x1, zs.conval, zs.cerr);
-  // an evaluation error at x + d only costs the correction
-  for (int j = 1; j <= zs.nonlist[0]; j++)
-    if (zs.cerr[zs.nonlist[j]]) return;
+  // an evaluation error (or a value that is not finite) at x + d only
+  // costs the correction
+  for (int j = 1; j <= zs.nonlist[0]; j++) {
+    const int k = zs.nonlist[j];
+    if (zs.cerr[k] || !std::isfinite(zs.conval[k])) return;
+  }
 
   // the residuals of the active nonlinear sides at x + d
   for (int j = 1; j <= nr; j++) {

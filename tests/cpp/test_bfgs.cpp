@@ -326,6 +326,29 @@ TEST_F(Bfgs, PantojaMayneModification) {
   expect_markers();
 }
 
+TEST_F(Bfgs, UpdateThatIsNotFiniteIsSkipped) {
+  // W = 0 in the Pantoja-Mayne branch: a step orthogonal to the active
+  // gradients (gdx = 0) with dnorm = 0 (tk = 0) and negative curvature makes
+  // xsik = |ys| / 0; the factor must keep its finite value
+  setup(3, 1, kUpper3, {0.5, 0, -0.375}, {0, 0, 0});
+  Vec As = times(A, s);
+  for (int i = 1; i <= 3; i++) {
+    y[i] = -0.5 * As[i];
+    zs.gphi1[i] = zs.gphi0[i] + y[i];
+  }
+  activate(kGrad);  // bound side of x2 and g = (3, 0, 4): both orthogonal to s
+  zs.dnorm = 0;
+  Mat before = metric();
+  zefmin::bfgs_update();
+  expect_metric(before);
+  for (int i = 1; i <= 3; i++)
+    for (int j = i; j <= 3; j++) EXPECT_TRUE(std::isfinite(zs.a[i][j]));
+  EXPECT_EQ(hist(zefmin::IT_HESSTYPE), 0.0);
+  EXPECT_EQ(hist(zefmin::IT_MODBFGS), 0.0);
+  EXPECT_EQ(hist(zefmin::IT_MODNR), 0.0);
+  expect_markers();
+}
+
 TEST_F(Bfgs, PantojaMayneFallsBackToDampedUpdate) {
   // A = 1e-8 I and a negligible y: the modified vector is huge compared
   // with the damped one (which is about 0.2 A s), so the damped BFGS vector

@@ -237,48 +237,98 @@ TEST(Evaluate, EvconPassesScaledPoint) {
   testhost::release();
 }
 
-// A constraint evaluation error while differencing ends the run with the
-// host error, after naming the first failing constraint of the list.
-TEST(Evaluate, ConstraintErrorDuringDifferencesIsFatal) {
+// A failed constraint evaluation while differencing (error indicator or a
+// value that is not finite) marks the gradients as not usable, naming the
+// first failing constraint of the list; the differences stop there and the
+// point is restored. The main loop then ends the run with -10.
+TEST(Evaluate, ConstraintFailureDuringDifferencesMarksGradient) {
   struct Case {
     int difftype;
     bool fail_at_base;  // fail at the unperturbed point already
+    bool nan;           // a NaN value instead of the error indicator
     int econ_calls;     // calls made up to the failure
   } cases[] = {
-      {1, true, 1},   // forward: the base values come first
-      {1, false, 2},  // first perturbed point
-      {2, false, 1},
-      {3, false, 1},
+      {1, true, false, 1},   // forward: the base values come first
+      {1, false, false, 2},  // first perturbed point
+      {1, false, true, 2},
+      {2, false, false, 1},
+      {2, false, true, 1},
+      {3, false, false, 1},
+      {3, false, true, 1},
   };
   for (const Case& c : cases) {
     setup(2, 0, 4, c.difftype, 1e-16);
     const double x[] = {0, 1, 1};
     testhost::problem.con = [&](int k, const double* p, int* err) {
       bool perturbed = p[1] != 1 || p[2] != 1;
-      if ((k == 2 || k == 4) && (c.fail_at_base || perturbed)) *err = 1;
+      if ((k == 2 || k == 4) && (c.fail_at_base || perturbed)) {
+        if (c.nan) return static_cast<double>(NAN);
+        *err = 1;
+      }
       return p[1] + k;
     };
     int list[] = {3, 1, 4, 2};  // 4 comes before 2 in the list
-    try {
-      zefmin::evgradc(list, 0, x, zs.cgrad);
-      FAIL() << "expected the host error, difftype " << c.difftype;
-    } catch (const testhost::HostFatal& e) {
-      EXPECT_EQ(e.msg,
-                "Rudirod Internal Error: zefmin: error in evaluating "
-                "nonlinear user function 4 during numerical differentiation");
-      EXPECT_EQ(testhost::n_econ, c.econ_calls);
+    zefmin::evgradc(list, 0, x, zs.cgrad);
+    EXPECT_EQ(zs.cgerr, 4) << "difftype " << c.difftype;
+    EXPECT_EQ(testhost::n_econ, c.econ_calls) << "difftype " << c.difftype;
+    EXPECT_EQ(zs.xuser[1], 1);
+    EXPECT_EQ(zs.xuser[2], 1);
+    EXPECT_TRUE(testhost::errstream.empty());
+    // the next call starts afresh
+    testhost::problem.con = [](int k, const double* p, int*) {
+      return p[1] + k;
+    };
+    zefmin::evgradc(list, 0, x, zs.cgrad);
+    EXPECT_EQ(zs.cgerr, 0);
+  }
+  // the objective likewise: a reported error or a value that is not finite
+  // at a point of the differences marks the gradient (zs.fgerr)
+  for (int difftype : {1, 2, 3}) {
+    for (int nan : {0, 1}) {
+      setup(2, 0, 1, difftype, 1e-16);
+      testhost::problem.f = [&](const double* x, int* err) {
+        if (x[1] != 1) {
+          if (nan) return static_cast<double>(INFINITY);
+          *err = 1;
+        }
+        return x[1] * 2;
+      };
+      double x[] = {0, 1, 1}, g[3];
+      zefmin::evgradf(x, g);
+      EXPECT_EQ(zs.fgerr, 1) << difftype << " " << nan;
+      EXPECT_EQ(zs.xuser[1], 1);
+      // at most the first variable's points were evaluated
+      EXPECT_LE(testhost::n_ef, difftype == 3 ? 1 : 2);
     }
   }
-  // the analytic path and objective errors are not examined
-  setup(2, 0, 1, 1, 1e-16);
-  testhost::problem.f = [](const double* x, int* err) {
-    *err = 1;
-    return x[1] * 2;
-  };
-  double x[] = {0, 1, 1}, g[3];
-  zefmin::evgradf(x, g);
-  EXPECT_NEAR(g[1], 2, 1e-6);
-  EXPECT_TRUE(testhost::errstream.empty());
+  testhost::release();
+}
+
+// Analytic gradients and Jacobians with entries that are not finite are
+// marked as well (NaN, NA and infinity alike).
+TEST(Evaluate, AnalyticGradientsThatAreNotFiniteAreMarked) {
+  for (double bad : {static_cast<double>(NAN), static_cast<double>(INFINITY),
+                     -static_cast<double>(INFINITY)}) {
+    setup(2, 0, 3, 3, 1e-16);
+    zs.analyt = 1;
+    testhost::problem.grad = [&](const double*, double* g) {
+      g[1] = 1;
+      g[2] = bad;
+    };
+    testhost::problem.congrad = [&](int k, const double*, double* g) {
+      g[1] = k == 3 ? bad : 1;
+      g[2] = k == 1 ? bad : 1;
+    };
+    double x[] = {0, 1, 1}, g[3];
+    zefmin::evgradf(x, g);
+    EXPECT_EQ(zs.fgerr, 1);
+    int list[] = {3, 2, 3, 1};
+    zefmin::evgradc(list, 0, x, zs.cgrad);
+    EXPECT_EQ(zs.cgerr, 3);  // the first failing one in list order
+    int ok[] = {1, 2};
+    zefmin::evgradc(ok, 0, x, zs.cgrad);
+    EXPECT_EQ(zs.cgerr, 0);
+  }
   testhost::release();
 }
 

@@ -99,7 +99,7 @@ void small_run() {
     zs.itinfo[k][it::IT_MODNR] = modnr[k];
     zs.itinfo[k][it::IT_SING] = k == 3 ? 1 : -1;
   }
-  zs.itinfo[4][it::IT_COND_R] = 7;
+  zs.itinfo[5][it::IT_COND_R] = 7;
   zs.itinfo[2][it::IT_COND_H] = 9;
   zs.itinfo[5][it::IT_COND_H] = 11;
 }
@@ -141,7 +141,7 @@ const char* const small_table =
     " (     6,     2)\n";
 
 const char* const small_counts_head =
-    "iterative steps total               4\n"
+    "iterative steps total               5\n"
     "# of restarts                       1\n"
     "# of full regular updates           2\n"
     "# of updates                        3\n";
@@ -156,26 +156,27 @@ TEST_F(FinalReport, WholeReportInFileAndConsoleVariants) {
       small_outcome +
       "  nr.    constraint   multiplier        normgrad (or 1) \n" +
       small_table +
-      // cond.h of row 4 is 0: the file goes back to row 2
+      // the last row carries both estimates (a code-0 end keeps its row)
       "\n last estimate of condition of active gradients  7.000e+00\n"
-      "\n last estimate of condition of approx. hessian   9.000e+00\n" +
+      "\n last estimate of condition of approx. hessian   1.100e+01\n" +
       small_counts_head + "# of full regularized SQP-steps     1\n";
   const std::string c_expected =
       std::string("demo\n") + small_params +
       "taubnd=  1.00e+00 epsfcn=  1.00e-16 difftype=3\n" + small_outcome +
       "  nr.    constraint     multiplier norm(grad) or 1 \n" + small_table +
       "\n last estimate of cond.nr. of active gradients   7.000e+00\n"
-      "\n last estimate of cond.nr. of approx.  hessian   0.000e+00\n" +
+      "\n last estimate of cond.nr. of approx.  hessian   1.100e+01\n" +
       small_counts_head + "# of regularized full SQP-steps     1\n";
   EXPECT_EQ(file, f_expected);
   EXPECT_EQ(console, c_expected);
 
-  // multipliers now refer to scf = 1; code 0 drops the last step
+  // multipliers now refer to scf = 1; code 0 keeps the last step, as the
+  // result list counts it
   EXPECT_EQ(zs.u[1], 1);
   EXPECT_EQ(zs.u[2], -2);
   EXPECT_EQ(zs.u[3], 3);
   EXPECT_EQ(zs.u[4], 0);
-  EXPECT_EQ(zs.step_nr, 4);
+  EXPECT_EQ(zs.step_nr, 5);
   EXPECT_EQ(zs.te1, 0);
   EXPECT_EQ(testhost::result_message,
             "KT-conditions satisfied, no further correction computed");
@@ -183,10 +184,11 @@ TEST_F(FinalReport, WholeReportInFileAndConsoleVariants) {
 
 TEST_F(FinalReport, ConditionOfHessianFromLatestRowWithEstimate) {
   small_run();
-  zs.optite = 1;  // no decrement: row 5 carries its own cond.h
+  zs.optite = 1;
+  zs.itinfo[5][it::IT_COND_H] = 0;  // the file goes back to row 2
   run();
-  EXPECT_NE(file.find("approx. hessian   1.100e+01\n"), std::string::npos);
-  EXPECT_NE(console.find("approx.  hessian   1.100e+01\n"), std::string::npos);
+  EXPECT_NE(file.find("approx. hessian   9.000e+00\n"), std::string::npos);
+  EXPECT_NE(console.find("approx.  hessian   0.000e+00\n"), std::string::npos);
   EXPECT_EQ(zs.step_nr, 5);
 }
 
@@ -256,13 +258,14 @@ TEST_F(FinalReport, HistoryTableAfterFailureInFileOnly) {
   EXPECT_EQ(zs.te1, 1);
 }
 
-TEST_F(FinalReport, HistoryTableOnRequestAfterDecrement) {
+TEST_F(FinalReport, HistoryTableOnRequestWithEveryStep) {
+  // a code-0 end lists its last step too (its row completed by the loop)
   two_steps(0);
   zs.te1 = 1;
   run();
   const std::string last = "# of full regularized SQP-steps     1\n";
-  const std::string one(history_two, std::strstr(history_two, "   2  fx="));
-  EXPECT_EQ(between(file, last, ""), last + one);
+  EXPECT_EQ(between(file, last, ""), last + history_two);
+  EXPECT_EQ(zs.step_nr, 2);
 
   // a regular end without the request prints no table
   two_steps(3);

@@ -34,7 +34,10 @@ TEST(TerminationText, TableEntriesAndUndefinedCodes) {
       {5, "very slow progress in x, singular problem"},
       {6, "correction very small, almost feasible but singular point"},
       {7, "max(n,10) small differences in penalty function,terminate"},
-      {-11, "variable optite undefined on exit"},
+      // codes added for honest ends
+      {-11, "objective function appears unbounded below"},
+      {-12, "no further progress at an infeasible point (upsi > nres*delmin)"},
+      {-13, "variable optite undefined on exit"},
       {9, "variable optite undefined on exit"},
       {-1000, "variable optite undefined on exit"},
   };
@@ -112,11 +115,43 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
       {9, ""},
       {12, ""},
       {14, ""},
-      {27, ""},
+      {32, ""},
       {-1, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(msg(c.code), c.text) << "message " << c.code;
+
+  // the messages of honest ends: a gradient that is not usable, a regular
+  // end at an infeasible point, a variable at the stand-in for infinity
+  zs.analyt = 1;
+  zs.cgerr = 3;
+  EXPECT_EQ(msg(27), "step5\ngradient of objective is not finite\n");
+  EXPECT_EQ(msg(28), "step5\ngradient of constraint 3 is not finite\n");
+  zs.analyt = 0;
+  EXPECT_EQ(msg(27),
+            "step5\nobjective evaluation failed during numerical "
+            "differentiation\n");
+  EXPECT_EQ(msg(28),
+            "step5\nevaluation of constraint 3 failed during numerical "
+            "differentiation\n");
+  zs.optite0 = 7;
+  zs.upsi = 0.5;
+  zs.nres = 4;
+  zs.delmin = 0.25;
+  EXPECT_EQ(msg(29),
+            "step=5\nregular end (code 7) at an infeasible point:\n"
+            "upsi= 5.000000000000000e-01 > nres*delmin= "
+            "1.000000000000000e+00\n");
+  zs.lscut = 2;
+  EXPECT_EQ(msg(31),
+            "step=5\nno progress (code 7): the steps are cut short by\n"
+            "failed evaluations of the constraints\n");
+  for (int i = 1; i <= 8; i++) zs.xsc[i] = 1;
+  zs.big = 1e20;
+  zs.x[2] = -1e20;
+  EXPECT_EQ(msg(30),
+            "step=5\nvariable 2 reached -1.000000000000000e+20 without a "
+            "bound:\nobjective function appears unbounded below\n");
   // messages never reach the protocol file or the console
   EXPECT_EQ(testhost::take_prot(), "");
   EXPECT_EQ(testhost::take_console(), "");

@@ -22,22 +22,6 @@ struct Classic {
   double fstar;
 };
 
-testhost::Problem rosenbrock() {
-  testhost::Problem p;
-  p.n = 2;
-  p.par = {-1.2, 1};
-  p.lower = {-INF, -INF};
-  p.upper = {INF, INF};
-  p.f = [](const double* x, int*) {
-    return 100 * std::pow(x[2] - x[1] * x[1], 2) + std::pow(1 - x[1], 2);
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = -400 * x[1] * (x[2] - x[1] * x[1]) - 2 * (1 - x[1]);
-    g[2] = 200 * (x[2] - x[1] * x[1]);
-  };
-  return p;
-}
-
 // min (x1 + 1)^3 / 3 + x2, x1 >= 1, x2 >= 0
 testhost::Problem hs4() {
   testhost::Problem p;
@@ -72,40 +56,6 @@ testhost::Problem hs48() {
     g[3] = -2 * (x[2] - x[3]);
     g[4] = 2 * (x[4] - x[5]);
     g[5] = -2 * (x[4] - x[5]);
-  };
-  return p;
-}
-
-// nonlinear inequality and equality with bounds
-testhost::Problem hs71() {
-  testhost::Problem p;
-  p.n = 4;
-  p.nonlin = 2;
-  p.par = {1, 5, 5, 1};
-  p.lower = {1, 1, 1, 1, 25, 40};
-  p.upper = {5, 5, 5, 5, INF, 40};
-  p.f = [](const double* x, int*) {
-    return x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3];
-  };
-  p.grad = [](const double* x, double* g) {
-    g[1] = x[4] * (2 * x[1] + x[2] + x[3]);
-    g[2] = x[1] * x[4];
-    g[3] = x[1] * x[4] + 1;
-    g[4] = x[1] * (x[1] + x[2] + x[3]);
-  };
-  p.con = [](int k, const double* x, int*) {
-    if (k == 1) return x[1] * x[2] * x[3] * x[4];
-    return x[1] * x[1] + x[2] * x[2] + x[3] * x[3] + x[4] * x[4];
-  };
-  p.congrad = [](int k, const double* x, double* g) {
-    if (k == 1) {
-      g[1] = x[2] * x[3] * x[4];
-      g[2] = x[1] * x[3] * x[4];
-      g[3] = x[1] * x[2] * x[4];
-      g[4] = x[1] * x[2] * x[3];
-    } else {
-      for (int i = 1; i <= 4; i++) g[i] = 2 * x[i];
-    }
   };
   return p;
 }

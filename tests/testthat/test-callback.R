@@ -23,8 +23,9 @@ test_that("the callback sees step 1 and every multiple of rep.freq", {
     res <- direct_call(c(-1.2, 1), rosen_eval, accfun = w$fun,
                        control = full_control(report = TRUE, rep.freq = freq))
     # The callback runs at the head of each step for the step before, so it
-    # sees the steps up to the one the final list reports.
-    steps <- seq_len(res$step.nr)
+    # sees the steps before the last one, which ended the run (the final
+    # list reports the last one).
+    steps <- seq_len(res$step.nr - 1)
     expect_true(res$step.nr > 10)
     expect_identical(unique(w$seen()), as.double(steps[steps == 1 | steps %% freq == 0]),
                      info = freq)
@@ -50,7 +51,8 @@ test_that("FALSE stops the run with code 8, NA lets it go on", {
                      control = full_control(report = TRUE))
   expect_identical(res$message,
                    paste0("user required termination", strrep(" ", 32)))
-  expect_identical(res$step.nr, 3)
+  # the list reports step 4, the last one completed
+  expect_identical(res$step.nr, 4)
   expect_identical(max(stop_at_4$seen()), 4)
   go_on <- watch(function(step) NA)
   res_na <- direct_call(c(-1.2, 1), ev, accfun = go_on$fun,

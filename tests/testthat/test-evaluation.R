@@ -100,7 +100,7 @@ test_that("answers of the wrong shape are errors, integer answers are accepted",
   expect_identical(direct_call(c(0.5, 0.5), ev_int_value)$fx, 1)
 })
 
-test_that("fnscale divides the objective: -1 maximises, the list keeps f's scale", {
+test_that("fnscale divides the objective: -1 maximises, the list gives f", {
   # maximise 5 - sum((x - 1)^2)
   ev <- function(v) {
     x <- v[-(1:2)]
@@ -109,13 +109,13 @@ test_that("fnscale divides the objective: -1 maximises, the list keeps f's scale
   res <- direct_call(c(3, -2), ev, control = full_control(fnscale = -1))
   expect_equal(res$par, c(1, 1), tolerance = 1e-6)
   expect_equal(res$fx, 5, tolerance = 1e-10)
-  # With fnscale 2 the list carries a quarter of the objective value.
+  # With fnscale 2 the list carries the objective value itself.
   ev4 <- function(v) {
     x <- v[-(1:2)]
     if (v[1] == 0) sum((x - 1)^2) + 4 else 2 * (x - 1)
   }
   res2 <- direct_call(c(3, -2), ev4, control = full_control(fnscale = 2))
-  expect_equal(res2$fx, 1, tolerance = 1e-8)
+  expect_equal(res2$fx, 4, tolerance = 1e-8)
   expect_error(direct_call(c(3, -2), ev4, control = full_control(fnscale = 0)),
                "fnscale must not be zero.", fixed = TRUE)
 })

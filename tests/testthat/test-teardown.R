@@ -34,6 +34,6 @@ test_that("zefmin() releases after an error in a user function, keeping its erro
 
 test_that("zefmin() releases after the solver's own error at the start", {
   expect_error(zefmin(c(-1, -1), function(x) if (any(x < 0)) NaN else sum(x)),
-               "cannot be evaluated at the start point")
+               "'fn' returned a value that is not finite at the start point")
   expect_identical(teardown_outcome(), nothing_to_release)
 })

@@ -2,9 +2,9 @@
 
 texts <- function(codes) .Call(Rudirod:::optite_message, codes)
 
-test_that("every code from -10 to 8 has its own text", {
-  all <- texts(as.double(-10:8))
-  expect_length(unique(all), 19L)
+test_that("every code from -12 to 8 has its own text", {
+  all <- texts(as.double(-12:8))
+  expect_length(unique(all), 21L)
   expect_false("variable optite undefined on exit" %in% all)
   expect_identical(texts(-2), "stepsizeselection: no acceptable stepsize in [sigsm,sigla]")
   expect_identical(texts(0), "KT-conditions satisfied, no further correction computed")
@@ -21,6 +21,8 @@ test_that("codes are truncated toward zero; values without a code say so", {
   expect_identical(texts(2.7), texts(2))
   expect_identical(texts(-10.5), texts(-10))
   expect_identical(texts(-0.9), texts(0))
-  expect_identical(texts(c(9, -11, NaN, 1e30)),
-                   rep("variable optite undefined on exit", 4))
+  expect_identical(texts(-12.5), texts(-12))
+  expect_identical(texts(c(9, -13, NaN, 1e30, -1e30)),
+                   rep("variable optite undefined on exit", 5))
+  expect_identical(texts(-11), "objective function appears unbounded below")
 })

@@ -1,0 +1,370 @@
+# Honest ends: values that are not numbers never end a run with a regular
+# code, the user's functions are called inside the bounds only, unbounded
+# and infeasible ends have codes of their own, and the final list describes
+# the returned point in the user's units.
+
+sq2 <- function(x) sum((x - 2)^2)
+sq2_gr <- function(x) 2 * (x - 2)
+
+# Calls the solver and returns either the result or the error message.
+outcome <- function(expr) {
+  tryCatch(suppressWarnings(expr), error = function(e) conditionMessage(e))
+}
+
+test_that("bad numbers never end in success", {
+  # min sum((x - 2)^2) with x1^2 + x2^2 <= 10 (inactive at the solution),
+  # one function at a time giving NaN, NA or Inf: at the start point, from
+  # its second call on, or in the region x1 > 1 (which the solution needs)
+  cases <- expand.grid(what = c("fn", "gr", "con", "con.jac"),
+                       where = c("start", "mid", "region"),
+                       bad = c("NaN", "NA", "Inf", "-Inf"),
+                       analytic = c(TRUE, FALSE), stringsAsFactors = FALSE)
+  cases <- cases[cases$analytic | cases$what %in% c("fn", "con"), ]
+  for (i in seq_len(nrow(cases))) {
+    cs <- cases[i, ]
+    info <- paste(cs$what, cs$where, cs$bad, if (cs$analytic) "analytic" else "numerical")
+    bad <- switch(cs$bad, "NaN" = NaN, "NA" = NA, "Inf" = Inf, "-Inf" = -Inf)
+    calls <- 0L
+    inject <- TRUE
+    spoil <- function(what, value, x) {
+      if (!inject || what != cs$what) return(value)
+      calls <<- calls + 1L
+      hit <- switch(cs$where, start = TRUE, mid = calls > 1L, region = x[1] > 1)
+      if (!hit) return(value)
+      if (length(value) == 1L) return(bad)
+      value[1] <- bad
+      value
+    }
+    fn <- function(x) spoil("fn", sq2(x), x)
+    gr <- function(x) spoil("gr", sq2_gr(x), x)
+    con <- function(x) spoil("con", sum(x^2), x)
+    jac <- function(x) spoil("con.jac", matrix(2 * x, 1), x)
+    res <- outcome(zefmin(c(0.25, 0.5), fn, if (cs$analytic) gr, con = con,
+                          con.jac = if (cs$analytic) jac, con.upper = 10))
+    if (is.character(res)) {
+      # only a failure at the start point (or in its differences) stops
+      # zefmin, and the message names the function
+      expect_true(cs$where != "region", info = info)
+      named <- sprintf("cannot start: '%s' returned a value that is not finite at",
+                       cs$what)
+      # a failure inside the numerical differences at the start point
+      near <- "cannot start: 'fn' or 'con' returned a value that is not finite near"
+      expect_true(grepl(named, res, fixed = TRUE) ||
+                    (!cs$analytic && cs$where == "mid" && grepl(near, res, fixed = TRUE)),
+                  info = paste(info, res))
+      next
+    }
+    # (the Jacobian of the inactive constraint is never needed)
+    expect_false(cs$where == "start" && cs$what != "con.jac", info = info)
+    expect_false(is.na(res$convergence), info = info)
+    if (res$convergence %in% 0:7) {
+      inject <- FALSE
+      expect_true(is.finite(res$value) && all(is.finite(res$gradf)), info = info)
+      expect_true(is.finite(con(res$par)), info = info)
+      expect_lte(res$upsi, 1e-6)
+    } else {
+      expect_lt(res$convergence, 0)
+    }
+    # a derivative that is not finite at an accepted point: -9 / -10
+    if (cs$where == "mid" && cs$what == "gr")
+      expect_identical(res$convergence, -9L, info = info)
+  }
+})
+
+test_that("the end on a bad derivative is -9 / -10 with a warning naming the function", {
+  # gr is NaN from x1 > 1 on: the run cannot go on at the accepted point
+  expect_warning(
+    res <- zefmin(c(0, 0), sq2, function(x) if (x[1] > 1) c(NaN, 0) else sq2_gr(x)),
+    "code -9: 'gr' returned a value that is not finite at 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
+  expect_gt(res$par[1], 1)
+  # the Jacobian NA once the constraint x1^2 + x2^2 <= 1 is active: this
+  # used to end with code 0 at a point that is not a solution
+  expect_warning(
+    res <- zefmin(c(0.5, 0.5), sq2, sq2_gr, con = function(x) sum(x^2),
+                  con.jac = function(x) matrix(NA_real_, 1, 2), con.upper = 1),
+    "'con.jac' returned a value that is not finite", fixed = TRUE)
+  expect_identical(res$convergence, -10L)
+  # at the start point: an error that names the function
+  expect_error(zefmin(c(-1.2, 1), rosenbrock, function(x) c(NaN, NaN)),
+               "'gr' returned a value that is not finite at the start point",
+               fixed = TRUE)
+  # numerical differences that meet a failed evaluation near the point
+  expect_warning(
+    res <- zefmin(c(0, 0), function(x) if (x[1] > 1.5) NA else sq2(x)),
+    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
+})
+
+test_that("bad numbers reach the core's rules without zefmin's screening", {
+  # the evaluation function answers NaN without an error indicator: values,
+  # gradients, constraint values (items 1 to 3 of the honest ends)
+  eval_with <- function(bad_value = FALSE, bad_grad = FALSE, bad_con = FALSE) {
+    function(v) {
+      x <- v[-(1:2)]
+      if (v[2] == 0) {
+        if (v[1] == 0) {
+          if (bad_value && x[1] > 1) NaN else sq2(x)
+        } else {
+          if (bad_grad && x[1] > 1) c(NaN, NaN) else sq2_gr(x)
+        }
+      } else {
+        if (v[1] == 0) {
+          if (bad_con && x[1] > 1) NaN else x[1]
+        } else c(1, 0)
+      }
+    }
+  }
+  for (analyt in c(TRUE, FALSE)) {
+    ctl <- full_control(analyt = analyt)
+    for (kind in c("value", "grad", "con")) {
+      if (kind == "grad" && !analyt) next
+      ev <- eval_with(kind == "value", kind == "grad", kind == "con")
+      info <- paste(kind, analyt)
+      res <- direct_call(c(0, 0), ev, nonlin = 1L, lower = c(-Inf, -Inf, -Inf),
+                         upper = c(Inf, Inf, 1.5), control = ctl)
+      code <- match(res$message, .Call(Rudirod:::optite_message, as.double(-12:8))) - 13L
+      if (code %in% 0:7) {
+        expect_lte(res$par[1], 1, label = info)
+      } else {
+        expect_lt(code, 0, label = info)
+      }
+      # never a Kuhn-Tucker end where the functions are undefined
+      expect_false(code %in% 0:1 && res$par[1] > 1, info = info)
+    }
+  }
+})
+
+test_that("no regular end at an infeasible point or on steps cut short by bad numbers", {
+  # x1^2 + x2^2 >= 5 is only reachable through x1 > 1, where con is NaN: the
+  # run used to end with code 7, a regular end, at an infeasible point; its
+  # steps are cut short by the failed evaluations, so the end is theirs
+  con <- function(x) if (x[1] > 1) NaN else sum(x^2)
+  jac <- function(x) if (x[1] > 1) c(NaN, NaN) else 2 * x
+  expect_warning(
+    res <- zefmin(c(0, 0), sq2, sq2_gr, con = con, con.jac = jac, con.lower = 5),
+    "'con' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -10L)
+  expect_gt(res$upsi, 1)
+  # the objective likewise: undefined for x1 > 1, its minimum at x1 = 2
+  expect_warning(
+    res <- zefmin(c(0, 0), function(x) if (x[1] > 1) NaN else sq2(x), sq2_gr),
+    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
+  # inconsistent constraints x1^2 + x2^2 <= 1, x1 + x2 >= 3: the run used to
+  # end with code 5, "very slow progress", at violation 1.59
+  res <- zefmin(c(0, 0), function(x) sum(x^2), function(x) 2 * x,
+                con = function(x) c(sum(x^2), x[1] + x[2]),
+                con.jac = function(x) rbind(2 * x, c(1, 1)),
+                con.lower = c(-Inf, 3), con.upper = c(1, Inf))
+  expect_identical(res$convergence, -12L)
+  expect_identical(res$message,
+                   "no further progress at an infeasible point (upsi > nres*delmin)")
+  expect_gt(res$upsi, 1)
+})
+
+test_that("the user's functions are never called outside the bounds", {
+  # sum x log x with lower = 1e-8 and the start on that bound: the central
+  # differences used to evaluate at x = -4.5e-7 and end with -6
+  for (dt in 1:3) {
+    out <- 0L
+    fn <- function(x) {
+      if (any(x < 1e-8)) out <<- out + 1L
+      sum(x * log(x))
+    }
+    res <- zefmin(c(1e-8, 1), fn, lower = 1e-8,
+                  control = list(difftype = dt, hessian = TRUE))
+    expect_identical(out, 0L, info = dt)
+    expect_true(res$convergence %in% 0:7, info = dt)
+    expect_equal(res$par, rep(exp(-1), 2), tolerance = 1e-5, info = dt)
+  }
+  # bounds, a fixed variable, a box narrower than the step and nonlinear
+  # constraints (the second-order correction) with every scheme
+  lo <- c(1, 1, 1, 1)
+  up <- c(5, 5, 5, 1 + 1e-7)
+  out <- 0L
+  inside <- function(x) if (any(x < lo | x > up)) out <<- out + 1L
+  f <- function(x) {
+    inside(x)
+    x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3]
+  }
+  g <- function(x) {
+    inside(x)
+    c(x[4] * (2 * x[1] + x[2] + x[3]), x[1] * x[4], x[1] * x[4] + 1,
+      x[1] * (x[1] + x[2] + x[3]))
+  }
+  cf <- function(x) {
+    inside(x)
+    c(prod(x), sum(x^2))
+  }
+  cj <- function(x) {
+    inside(x)
+    rbind(c(x[2] * x[3] * x[4], x[1] * x[3] * x[4], x[1] * x[2] * x[4],
+            x[1] * x[2] * x[3]), 2 * x)
+  }
+  for (dt in 1:3) {
+    for (analytic in c(TRUE, FALSE)) {
+      res <- zefmin(c(1, 5, 5, 1), f, if (analytic) g, lower = lo, upper = up,
+                    con = cf, con.jac = if (analytic) cj,
+                    con.lower = c(25, 40), con.upper = c(Inf, 40),
+                    control = list(difftype = dt, hessian = TRUE))
+      expect_identical(out, 0L, info = paste(dt, analytic))
+      expect_false(res$convergence %in% c(NA, 0:1) && res$upsi > 1e-6)
+    }
+  }
+  # the checks of zefmin() itself: par outside its bounds is moved in first
+  called_outside <- FALSE
+  res <- zefmin(c(-3, 9), function(x) {
+    if (any(x < 0 | x > 4)) called_outside <<- TRUE
+    sq2(x)
+  }, function(x) {
+    if (any(x < 0 | x > 4)) called_outside <<- TRUE
+    sq2_gr(x)
+  }, lower = 0, upper = 4)
+  expect_false(called_outside)
+  expect_equal(res$par, c(2, 2), tolerance = 1e-8)
+})
+
+test_that("large coordinates are differenced correctly", {
+  # at |x| >= 1e14 the step used to fall below the spacing of doubles: 0/0
+  # for forward differences, a silent 0 for the others
+  for (dt in 1:3) {
+    for (x0 in c(1e14, -2e15)) {
+      res <- zefmin(c(x0, 1), function(x) (x[1] - x0)^2 / abs(x0) + 3 * (x[1] - x0) + x[2]^2,
+                    control = list(difftype = dt, iterma = 1))
+      expect_true(all(is.finite(res$gradf)), info = paste(dt, x0))
+      expect_equal(res$gradf[1], 3, tolerance = 0.2, info = paste(dt, x0))
+    }
+  }
+})
+
+test_that("an unbounded objective ends with -11, not as a Kuhn-Tucker point", {
+  res <- zefmin(c(0.5, 0.5), function(x) -sum(x^2), function(x) -2 * x)
+  expect_identical(res$convergence, -11L)
+  expect_identical(res$message, "objective function appears unbounded below")
+  expect_true(any(abs(res$par) >= 1e19))
+  # a finite bound there is a genuine solution
+  res <- zefmin(c(0.5, 0.5), function(x) -sum(x^2), function(x) -2 * x,
+                upper = 1e19)
+  expect_true(res$convergence %in% 0:7)
+  expect_equal(res$par, c(1e19, 1e19))
+})
+
+test_that("fx, gradf and the Hessian are in the user's units for every fnscale", {
+  f <- function(x) (x[1] - 1)^2 + 4 * (x[2] + 2)^2 + x[1] * x[2] + 7
+  g <- function(x) c(2 * (x[1] - 1) + x[2], 8 * (x[2] + 2) + x[1])
+  H <- matrix(c(2, 1, 1, 8), 2)
+  for (fs in c(1, 2, -3)) {
+    sign <- if (fs < 0) -1 else 1
+    fu <- function(x) sign * f(x)
+    gu <- function(x) sign * g(x)
+    snaps <- list()
+    res <- zefmin(c(3, 1), fu, gu,
+                  control = list(fnscale = fs, hessian = TRUE),
+                  callback = function(info) {
+                    snaps[[length(snaps) + 1L]] <<- info
+                    TRUE
+                  })
+    expect_true(res$convergence %in% 0:7, info = fs)
+    expect_equal(res$fx, fu(res$par), tolerance = 1e-12, info = fs)
+    expect_equal(res$fx, res$value, tolerance = 1e-12, info = fs)
+    expect_equal(res$gradf, gu(res$par), tolerance = 1e-10, info = fs)
+    expect_equal(matrix(res$hessian, 2), sign * H, tolerance = 1e-6, info = fs)
+    # the quasi-Newton matrix in the units of fn (of -fn when maximising)
+    expect_equal(crossprod(matrix(res$nr.update, 2)), H, tolerance = 0.1,
+                 info = fs)
+    # every snapshot's fx is fn at its par
+    for (s in snaps) expect_equal(s$fx, fu(s$par), tolerance = 1e-12, info = fs)
+  }
+})
+
+test_that("the final list reports the last step, as the final report does", {
+  pro_value <- function(pro, label) {
+    line <- grep(label, pro, value = TRUE, fixed = TRUE)[1]
+    as.numeric(sub(".* ", "", trimws(line)))
+  }
+  in_temp_dir({
+    for (k in c(1L, 3L)) {
+      res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
+                    control = list(iterma = k), name = "steps")
+      pro <- readLines("stepsxxx.pro")
+      expect_identical(res$convergence, -3L)
+      expect_identical(res$step.nr, as.double(k))
+      expect_gt(res$b2n, 0)
+      expect_equal(res$fx, rosenbrock(res$par))
+      expect_identical(pro_value(pro, "iterative steps total"), as.double(k))
+      expect_equal(pro_value(pro, "lagrangian violation"), res$b2n, tolerance = 1e-6)
+    }
+    # a run that ends by the Kuhn-Tucker test counts that step and its row
+    # is complete: one step at the solution
+    res <- zefmin(c(1, 1), function(x) sum((x - 1)^2) + 1, function(x) 2 * (x - 1),
+                  name = "onestep")
+    pro <- readLines("onestepx.pro")
+    expect_identical(res$convergence, 0L)
+    expect_identical(res$step.nr, 1)
+    expect_identical(res$nr, 0)
+    expect_identical(res$sing, -1)
+    expect_equal(res$xnorm, sqrt(2))
+    expect_identical(pro_value(pro, "iterative steps total"), 1)
+    res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, name = "rosen")
+    pro <- readLines("rosenxxx.pro")
+    expect_identical(res$convergence, 0L)
+    expect_identical(pro_value(pro, "iterative steps total"), res$step.nr)
+    expect_equal(pro_value(pro, "lagrangian violation"), res$b2n, tolerance = 1e-6)
+    expect_equal(pro_value(pro, "feasibility violation"), res$upsi, tolerance = 1e-6)
+    expect_gt(res$b2n, 0)
+    expect_gt(res$del.k.1 + res$cond.h, 0)
+  })
+})
+
+test_that("a logical NA from fn or con is a value that is not finite", {
+  # refused before with "must return a single number"
+  expect_warning(
+    res <- zefmin(c(1, 1), function(x) if (x[1] > 1.5) NA else sq2(x), sq2_gr),
+    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
+  expect_lte(res$par[1], 1.5)
+  expect_error(zefmin(c(1, 1), function(x) NA, sq2_gr),
+               "'fn' returned a value that is not finite at the start point",
+               fixed = TRUE)
+  expect_error(zefmin(c(1, 1), sq2, con = function(x) NA, con.upper = 1),
+               "'con' returned a value that is not finite at the start point",
+               fixed = TRUE)
+})
+
+test_that("an error indicator during the differences is a failed evaluation", {
+  # the objective (element 2 of the answer) or a constraint reports an
+  # error, with a finite value, for x1 > 1, while the minimum lies at
+  # x1 = 3: the accepted points approach x1 = 1 from below until the
+  # differences reach beyond it. That is -9 / -10 with a result, where the
+  # constraint's error used to be fatal and the objective's was ignored.
+  ev_f <- function(v) {
+    x <- v[-(1:2)]
+    if (v[1] == 0) c(sum((x - 3)^2), if (x[1] > 1) 1 else 0) else 2 * (x - 3)
+  }
+  res <- direct_call(c(0, 0), ev_f, control = full_control(analyt = FALSE))
+  expect_identical(res$message, "objective evaluation returns error with current point")
+  expect_lte(res$par[1], 1)
+  expect_gt(res$par[1], 0.99)
+  # the constraint x1 + x2 = 2 (always active, so always differenced)
+  # fails for x1 > 0.5; the solution (1, 1) lies beyond
+  ev_c <- function(v) {
+    x <- v[-(1:2)]
+    if (v[2] == 0) {
+      if (v[1] == 0) sum((x - 3)^2) else 2 * (x - 3)
+    } else {
+      if (v[1] == 0) c(x[1] + x[2], if (x[1] > 0.5) 1 else 0) else c(1, 1)
+    }
+  }
+  res <- direct_call(c(0, 2), ev_c, nonlin = 1L, lower = c(-Inf, -Inf, 2),
+                     upper = c(Inf, Inf, 2), control = full_control(analyt = FALSE))
+  expect_identical(res$message, "constraint evaluation returns error with current point")
+  expect_lte(res$par[1], 0.5)
+})
+
+test_that("zefmin()'s code lookup knows every termination text", {
+  texts <- .Call(Rudirod:::optite_message, as.double(-12:8))
+  expect_identical(Rudirod:::.termination_code(texts), -12:8)
+  expect_identical(Rudirod:::.termination_code("variable optite undefined on exit"),
+                   NA_integer_)
+})

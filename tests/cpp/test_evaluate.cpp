@@ -310,7 +310,7 @@ TEST(Evaluate, AnalyticGradientsThatAreNotFiniteAreMarked) {
   for (double bad : {static_cast<double>(NAN), static_cast<double>(INFINITY),
                      -static_cast<double>(INFINITY)}) {
     setup(2, 0, 3, 3, 1e-16);
-    zs.analyt = 1;
+    zefmin::set_derivative_flags(1, 1, 1);
     testhost::problem.grad = [&](const double*, double* g) {
       g[1] = 1;
       g[2] = bad;

@@ -190,7 +190,7 @@ void diff_state(int n, int nonlin, int difftype, const std::vector<double>& lo,
   problem = testhost::Problem();
   problem.n = n;
   problem.nonlin = nonlin;
-  zs.analyt = 0;
+  zefmin::set_derivative_flags(0, 0, 0);
   zs.difftype = difftype;
   zs.epsfcn = epsfcn;
   zs.taubnd = 1;
@@ -343,7 +343,7 @@ TEST_F(HonestEnds, HessianEstimateStaysInsideTheBounds) {
       SCOPED_TRACE("difftype " + std::to_string(dt) +
                    (analyt ? " analytic" : " numerical"));
       diff_state(2, 0, dt, {1, -INF}, {INF, 2}, analyt ? 1e-16 : 1e-8);
-      zs.analyt = analyt;
+      zefmin::set_derivative_flags(analyt, analyt, analyt);
       int outside = 0;
       auto inside = [&](const double* p) {
         if (p[1] < 1 || p[2] > 2) outside++;

@@ -46,9 +46,9 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
     list(zefmin(c(-2, 1), rosenbrock, rosenbrock_gr, lower = c(-Inf, -1.5)), 2L, TRUE),
     # code 2 with f 4e-6 above the optimum: the offset hides the progress
     list(zefmin(c(-1.2, 1), rosen(1e10), rosenbrock_gr), 2L, FALSE),
-    # no feasible point: regular end 7
+    # no feasible point: the solver's regular end 7 is reported as -12
     list(zefmin(c(1, 1), sum, function(x) c(1, 1), con = function(x) sum(x^2),
-                con.jac = function(x) 2 * x, con.upper = -1), 7L, FALSE),
+                con.jac = function(x) 2 * x, con.upper = -1), -12L, FALSE),
     # failures: the step limit, the callback's stop
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, control = list(iterma = 3)),
          -3L, FALSE),

@@ -489,8 +489,8 @@ chem_equilibrium <- function() {
 portfolio_data <- function(n = 10) {
   i <- seq_len(n)
   beta <- 0.5 + 0.1 * i
-  spec <- 0.005 + 0.001 * i
-  list(S = 1e-4 * tcrossprod(beta) + diag(spec^2), mu = 1e-4 * (1 + 0.5 * i))
+  idio <- 0.005 + 0.001 * i
+  list(S = 1e-4 * tcrossprod(beta) + diag(idio^2), mu = 1e-4 * (1 + 0.5 * i))
 }
 
 ## min variance, long only with at most 22% per asset, fully invested,

@@ -1,5 +1,5 @@
 # zefmin_multistart(): one problem solved by zefmin() from many start
-# points. Every start is one future, so the user's future::plan() decides
+# points. The starts run in futures, so the user's future::plan() decides
 # where the solves run: one after another in this process, in local worker
 # processes, on other machines or through a batch scheduler. The solver's
 # state exists once per process, so solves can only run side by side in
@@ -10,7 +10,7 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
                               A = NULL, lin.lower = -Inf, lin.upper = Inf,
                               con = NULL, con.jac = NULL, con.lower = -Inf,
                               con.upper = Inf, control = list(), seed = NULL,
-                              cluster.tol = 1e-4) {
+                              cluster.tol = 1e-4, chunk.size = NULL) {
   if (!requireNamespace("future", quietly = TRUE))
     stop("zefmin_multistart() needs the package 'future' ",
          "(install.packages(\"future\"))", call. = FALSE)
@@ -80,62 +80,96 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     seeds[[i]] <- stream
   }
 
-  # ---- the solves, one future each
+  # ---- the solves, in chunks of starts, one future per chunk: by default
+  # as many chunks as the backend has workers
   funs <- list(fn = fn, gr = gr, con = con, con.jac = con.jac)
   args <- c(list(...),
             list(lower = lower, upper = upper, A = A, lin.lower = lin.lower,
                  lin.upper = lin.upper, con.lower = con.lower,
                  con.upper = con.upper, control = control))
-  runs <- .run_starts(points, funs, args, seeds)
+  if (is.null(chunk.size)) {
+    workers <- future::nbrOfWorkers()
+    chunk.size <- if (is.finite(workers))
+      max(1, ceiling(nstart / (.chunks_per_worker * workers))) else 1
+  } else if (!is.numeric(chunk.size) || length(chunk.size) != 1L ||
+             !is.finite(chunk.size) || chunk.size < 1 ||
+             chunk.size != round(chunk.size)) {
+    stop("'chunk.size' must be NULL or a whole number of at least 1",
+         call. = FALSE)
+  }
+  runs <- .run_starts(points, funs, args, seeds, chunk.size)
 
   .multistart_result(runs, points, seed, fnscale = ctrl$fnscale,
                      floor = .spread(par, parscale, "1"),
                      cluster.tol = cluster.tol)
 }
 
-# Runs one zefmin() per row of `points`, each in a future with its seed, and
-# returns per start the list the worker sent back (result or error, warnings,
-# time). The futures are created one by one: with all workers busy, creating
+# Runs one zefmin() per row of `points` and returns per start the list the
+# worker sent back (result or error, warnings, time). The starts go to the
+# futures in chunks of `chunk` consecutive starts: each future costs round
+# trips to its worker (one per global variable, one for the packages, one
+# to clean up), which for short solves weigh as much as the solves. Start i
+# uses the random-number stream seeds[[i]], whichever chunk and backend run
+# it. The futures are created one by one: with all workers busy, creating
 # the next one waits for a free worker. A future that fails by itself, a
-# worker that died for example (FutureError), becomes that start's error;
-# the other starts are kept. The user's functions `funs` are variables of
-# the futures' environment of their own (not elements of a list), so that
-# the future framework finds them and ships the variables they use in turn.
-.run_starts <- function(points, funs, args, seeds) {
+# worker that died for example (FutureError), becomes the error of each of
+# its starts; the other futures' starts are kept.
+.run_starts <- function(points, funs, args, seeds, chunk) {
   k <- nrow(points)
   progress <- if (requireNamespace("progressr", quietly = TRUE))
     progressr::progressor(steps = k)
-  env <- list2env(funs, parent = globalenv())
-  env$solve_start <- .solve_start
-  env$args <- args
-  env$progress <- progress
-  failed <- function(e) {
-    list(error = paste("the future of this start failed:",
-                       conditionMessage(e)), time = NA_real_)
+  job <- c(funs, list(args = args, progress = progress))
+  # The variables that the user's functions use are looked up once, with
+  # the functions as variables of their own (the lookup does not look into
+  # lists); what the futures get is these and the one list `job`, since
+  # every global costs a round trip to the worker.
+  env <- list2env(job, parent = globalenv())
+  found <- future::getGlobalsAndPackages(
+    as.call(c(quote(list), lapply(names(job), as.name))), envir = env)
+  # Rudirod itself comes along with .solve_chunk, a function of its
+  # namespace, which the worker loads when it reads the function.
+  job$solve_chunk <- .solve_chunk
+  globals <- found$globals[setdiff(names(found$globals), names(job))]
+  globals <- c(list(job = job), globals)
+  chunks <- split(seq_len(k), ceiling(seq_len(k) / chunk))
+  failed <- function(e, i) {
+    rep(list(list(error = paste("the future of this start failed:",
+                                conditionMessage(e)), time = NA_real_)),
+        length(i))
   }
-  futures <- vector("list", k)
-  for (i in seq_len(k)) {
-    expr <- bquote(solve_start(.(points[i, ]), fn, gr, con, con.jac, args,
-                               progress))
-    futures[[i]] <- tryCatch(
-      future::future(expr, substitute = FALSE, envir = env, seed = seeds[[i]],
-                     packages = "Rudirod", label = sprintf("start %d", i)),
-      error = failed)
-  }
-  lapply(futures, function(f) {
+  futures <- lapply(chunks, function(i) {
+    expr <- bquote(job$solve_chunk(.(points[i, , drop = FALSE]), .(seeds[i]),
+                                   job))
+    tryCatch(
+      future::future(expr, substitute = FALSE, envir = env, globals = globals,
+                     packages = found$packages, seed = seeds[[i[1L]]],
+                     label = sprintf("starts %d-%d", i[1L], i[length(i)])),
+      error = function(e) failed(e, i))
+  })
+  unlist(Map(function(f, i) {
     if (!inherits(f, "Future")) return(f)
-    tryCatch(future::value(f), error = failed)
+    tryCatch(future::value(f), error = function(e) failed(e, i))
+  }, futures, chunks), recursive = FALSE, use.names = FALSE)
+}
+
+# The starts of one chunk, one after another in the future's process, each
+# with its own random-number stream (the future framework puts the
+# process's random-number state back afterwards).
+.solve_chunk <- function(points, seeds, job) {
+  lapply(seq_len(nrow(points)), function(j) {
+    assign(".Random.seed", seeds[[j]], envir = globalenv())
+    .solve_start(points[j, ], job)
   })
 }
 
 # One start, as a future evaluates it: zefmin() with every error and
 # warning caught, so that nothing a start does can end the others. The
 # warnings are sent back and given once each by the calling process.
-.solve_start <- function(x0, fn, gr, con, con.jac, args, progress) {
+.solve_start <- function(x0, job) {
   warnings <- character(0)
   t0 <- proc.time()[["elapsed"]]
-  call <- c(list(par = x0, fn = fn, gr = gr), args,
-            list(con = con, con.jac = con.jac))
+  call <- c(list(par = x0, fn = job$fn, gr = job$gr), job$args,
+            list(con = job$con, con.jac = job$con.jac))
   out <- withCallingHandlers(
     tryCatch(list(result = do.call(zefmin, call)),
              error = function(e) list(error = conditionMessage(e))),
@@ -145,9 +179,14 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     })
   out$time <- proc.time()[["elapsed"]] - t0
   out$warnings <- unique(warnings)
-  if (!is.null(progress)) progress()
+  if (!is.null(job$progress)) job$progress()
   out
 }
+
+# Futures per worker of the backend when the chunk size is not given. One:
+# the round trips of a future cost a multisession backend tens of
+# milliseconds, more than an uneven split of the starts loses.
+.chunks_per_worker <- 1
 
 # The start points: `par` first, then nstart - 1 points of a Latin
 # hypercube (each variable's range cut into nstart - 1 equal strata, each

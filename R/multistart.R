@@ -143,7 +143,8 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     tryCatch(
       future::future(expr, substitute = FALSE, envir = env, globals = globals,
                      packages = found$packages, seed = seeds[[i[1L]]],
-                     label = sprintf("starts %d-%d", i[1L], i[length(i)])),
+                     label = if (length(i) == 1L) sprintf("start %d", i)
+                             else sprintf("starts %d-%d", i[1L], i[length(i)])),
       error = function(e) failed(e, i))
   })
   unlist(Map(function(f, i) {
@@ -178,7 +179,7 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
       invokeRestart("muffleWarning")
     })
   out$time <- proc.time()[["elapsed"]] - t0
-  out$warnings <- unique(warnings)
+  out$warnings <- warnings
   if (!is.null(job$progress)) job$progress()
   out
 }

@@ -298,15 +298,22 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
                         call = NULL, starts = table)))
   }
 
-  # Best: a success of least objective (in the direction of fnscale), else
-  # the run of least violation and then least objective; violations within
-  # the solver's feasibility tolerance delmin count as none. Ties go to the
-  # earlier start.
+  # The successful ends grouped into distinct local solutions. Best: the
+  # solution of least objective (in the direction of fnscale), in the start
+  # of least violation among those that ended there, where the objective
+  # values differ only by the solver's accuracy (an objective-only choice
+  # would take the start that used the feasibility tolerance the most).
+  # Without a success: the run of least violation and then least objective,
+  # violations within the solver's feasibility tolerance delmin counting as
+  # none. Ties go to the earlier start.
   f <- table$value / fnscale
   f[!is.finite(f)] <- Inf
   ok <- which(table$success)
+  ends <- matrix(NA_real_, k, ncol(points), dimnames = dimnames(points))
+  for (i in which(has)) ends[i, ] <- res[[i]]$par
+  cl <- .cluster_solutions(ends, f, table$violation, ok, floor, cluster.tol)
   if (length(ok) > 0L) {
-    best <- ok[order(f[ok])][1L]
+    best <- cl$head[1L]
   } else {
     cand <- which(has)
     delmin <- vapply(res[cand], function(r) as.double(r$kkt[["delmin"]]), 0)
@@ -314,13 +321,10 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     v[!(v > delmin)] <- 0
     best <- cand[order(v, f[cand])][1L]
   }
-
-  ends <- matrix(NA_real_, k, ncol(points), dimnames = dimnames(points))
-  for (i in which(has)) ends[i, ] <- res[[i]]$par
-  cl <- .cluster_solutions(ends, f, ok, floor, cluster.tol)
   table$solution[ok] <- cl$member
   solutions <- data.frame(solution = seq_along(cl$head),
                           value = table$value[cl$head],
+                          violation = table$violation[cl$head],
                           starts = tabulate(cl$member, length(cl$head)),
                           start = cl$head)
   x <- ends[cl$head, , drop = FALSE]
@@ -340,26 +344,34 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 
 # The distinct local solutions among the successful starts `ok`: in order of
 # objective, each end point joins the nearest solution found so far that
-# lies within `tol` of it and otherwise starts a new one. The distance of x
-# and y is max_i |x_i - y_i| / max(floor_i, |x_i|, |y_i|): relative, with
-# a floor of control$parscale or 1 for variables near zero. Returns the
-# start that heads each solution (its best) and each start's solution.
-.cluster_solutions <- function(ends, f, ok, floor, tol) {
-  head <- integer(0)
+# lies within `tol` of its first point and otherwise starts a new one. The
+# distance of x and y is max_i |x_i - y_i| / max(floor_i, |x_i|, |y_i|):
+# relative, with a floor of control$parscale or 1 for variables near zero.
+# Each solution is represented by its start of least violation, then least
+# objective; the solutions are numbered in the order of these starts'
+# objective values. Returns the representing starts and each start's
+# solution.
+.cluster_solutions <- function(ends, f, violation, ok, floor, tol) {
+  first <- integer(0)
   member <- integer(length(ok))
   for (i in ok[order(f[ok])]) {
     x <- ends[i, ]
-    d <- vapply(head, function(h) {
+    d <- vapply(first, function(h) {
       y <- ends[h, ]
       max(abs(x - y) / pmax(floor, abs(x), abs(y)))
     }, 0)
     j <- if (length(d) > 0L && min(d) <= tol) which.min(d) else {
-      head <- c(head, i)
-      length(head)
+      first <- c(first, i)
+      length(first)
     }
     member[match(i, ok)] <- j
   }
-  list(head = head, member = member)
+  head <- vapply(seq_along(first), function(j) {
+    m <- ok[member == j]
+    m[order(violation[m], f[m])][1L]
+  }, 0L)
+  rank <- order(f[head], head)
+  list(head = head[rank], member = match(member, rank))
 }
 
 print.zefmin_multistart <- function(x, digits = max(3L, getOption("digits") - 3L),

@@ -144,6 +144,26 @@ test_that("when every start fails, the error says why and carries the table", {
   expect_identical(nrow(err$starts), 3L)
 })
 
+test_that("of the starts that end in one local solution the least violating is the best", {
+  # Two successes at the same point: the second one's lower objective comes
+  # from using the feasibility tolerance only.
+  one <- zefmin(c(1, 0), function(x) x[1] + x[2], con = function(x) sum(x^2),
+                con.lower = 1, con.upper = 1)
+  expect_true(one$success)
+  runs <- lapply(c(0, 5e-7), function(v) {
+    x <- one
+    x$value <- x$value - v
+    x$constraints$nonlinear <- 1 - v
+    list(result = x, time = 0)
+  })
+  best <- Rudirod:::.multistart_result(runs, rbind(c(1, 0), c(0, 1)), 1L,
+                                       fnscale = 1, floor = c(1, 1),
+                                       cluster.tol = 1e-4)
+  expect_identical(best$start, 1L)
+  expect_identical(best$solutions$starts, 2L)
+  expect_identical(best$starts$solution, c(1L, 1L))
+})
+
 test_that("with no success the best is the least violation, then the least objective", {
   # One step is too few: no start succeeds; the constraint x1^2 + x2^2 = 1
   # is violated by different amounts, and the start of least violation is

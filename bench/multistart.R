@@ -104,11 +104,18 @@ if (!opt_flag("no-speedup")) {
               as.integer(median(s$n.gr)), sum(s$success), nrow(r0$solutions),
               r0$value))
 
-  rows <- list(data.frame(plan = "sequential", workers = 1L,
+  rows <- list(data.frame(plan = "sequential", sockets = "", workers = 1L,
                           time_s = seq_run$time, speedup = 1, efficiency = 1,
                           same_result = TRUE))
-  for (w in workers) {
+  ## Each worker count twice: with the sockets as the backend makes them,
+  ## and with R's socket option "no-delay" (TCP_NODELAY) set before the
+  ## workers start. Without it the main process's small messages to a
+  ## worker can each wait for the worker's delayed acknowledgement (tens of
+  ## milliseconds), and a future takes several such round trips.
+  for (w in workers) for (sockets in c("default", "no-delay")) {
+    old <- options(socketOptions = if (sockets == "no-delay") "no-delay")
     plan(multisession, workers = w)
+    options(old)
     ## start-up outside the clock: every worker started and Rudirod loaded
     invisible(future.apply::future_lapply(seq_len(w), function(i) {
       loadNamespace("Rudirod")
@@ -120,8 +127,9 @@ if (!opt_flag("no-speedup")) {
                       s[, -which(names(s) == "time")])
     sp <- seq_run$time / par_run$time
     rows[[length(rows) + 1L]] <- data.frame(
-      plan = "multisession", workers = w, time_s = par_run$time,
-      speedup = sp, efficiency = sp / w, same_result = same)
+      plan = "multisession", sockets = sockets, workers = w,
+      time_s = par_run$time, speedup = sp, efficiency = sp / w,
+      same_result = same)
   }
   speed <- do.call(rbind, rows)
   speed$target_met <- speed$efficiency >= 0.7

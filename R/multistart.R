@@ -121,16 +121,18 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   job <- c(funs, list(args = args, progress = progress))
   # The variables that the user's functions use are looked up once, with
   # the functions as variables of their own (the lookup does not look into
-  # lists); what the futures get is these and the one list `job`, since
-  # every global costs a round trip to the worker.
-  env <- list2env(job, parent = globalenv())
+  # lists); what the futures get is these and the one list `.zefmin_job`,
+  # since every global costs a round trip to the worker. The names are
+  # ones that the user's variables do not have.
+  own <- paste0(".zefmin_", names(job))
+  env <- list2env(stats::setNames(job, own), parent = globalenv())
   found <- future::getGlobalsAndPackages(
-    as.call(c(quote(list), lapply(names(job), as.name))), envir = env)
+    as.call(c(quote(list), lapply(own, as.name))), envir = env)
   # Rudirod itself comes along with .solve_chunk, a function of its
   # namespace, which the worker loads when it reads the function.
   job$solve_chunk <- .solve_chunk
-  globals <- found$globals[setdiff(names(found$globals), names(job))]
-  globals <- c(list(job = job), globals)
+  globals <- c(list(.zefmin_job = job),
+               found$globals[setdiff(names(found$globals), own)])
   chunks <- split(seq_len(k), ceiling(seq_len(k) / chunk))
   failed <- function(e, i) {
     rep(list(list(error = paste("the future of this start failed:",
@@ -138,8 +140,8 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
         length(i))
   }
   futures <- lapply(chunks, function(i) {
-    expr <- bquote(job$solve_chunk(.(points[i, , drop = FALSE]), .(seeds[i]),
-                                   job))
+    expr <- bquote(.zefmin_job$solve_chunk(.(points[i, , drop = FALSE]),
+                                           .(seeds[i]), .zefmin_job))
     tryCatch(
       future::future(expr, substitute = FALSE, envir = env, globals = globals,
                      packages = found$packages, seed = seeds[[i[1L]]],

@@ -227,15 +227,15 @@ test_that("arguments are checked before any start runs", {
 })
 
 test_that("results are the same on plan(sequential) and plan(multisession, workers = 2)", {
-  # The objective uses a variable of the global environment (which the
-  # future framework must ship to the workers) and random numbers (each
-  # start's own stream, whichever process and chunk run it). The noise is
-  # far below the solver's accuracy but shows in the values.
-  assign(".zefmin_test_shift", 0.3, envir = globalenv())
-  on.exit(rm(".zefmin_test_shift", envir = globalenv()))
+  # The objective uses a function of the global environment (which the
+  # future framework must ship to the workers), named like an argument of
+  # zefmin() that is not given, and random numbers (each start's own
+  # stream, whichever process and chunk run it). The noise is far below
+  # the solver's accuracy but shows in the values.
+  assign("con", function(x) 0.3 * x[1], envir = globalenv())
+  on.exit(rm("con", envir = globalenv()))
   fn <- function(x) {
-    ((x[1]^2 - 1)^2 + .zefmin_test_shift * x[1] + (x[2] - 0.5)^2) *
-      (1 + 1e-12 * stats::runif(1))
+    ((x[1]^2 - 1)^2 + con(x) + (x[2] - 0.5)^2) * (1 + 1e-12 * stats::runif(1))
   }
   environment(fn) <- globalenv()
   run <- function(...) {

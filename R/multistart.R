@@ -232,11 +232,14 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 }
 
 # User-given starts: a numeric matrix (or data frame) with one row per
-# start and one column per variable; a vector is one start.
+# start and one column per variable; a vector is one start, or for one
+# variable one start per value.
 .check_starts <- function(starts, n) {
   if (is.data.frame(starts)) starts <- as.matrix(starts)
-  if (is.numeric(starts) && !is.matrix(starts) && length(starts) == n)
-    starts <- matrix(starts, nrow = 1L)
+  if (is.numeric(starts) && !is.matrix(starts)) {
+    if (n == 1L) starts <- matrix(starts, ncol = 1L)
+    else if (length(starts) == n) starts <- matrix(starts, nrow = 1L)
+  }
   if (!is.numeric(starts) || !is.matrix(starts) || ncol(starts) != n ||
       nrow(starts) == 0L)
     stop(sprintf(paste("'starts' must be a numeric matrix with %d column%s",

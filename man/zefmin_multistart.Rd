@@ -34,7 +34,8 @@ zefmin_multistart(par, fn, gr = NULL, ..., nstart = 20L, starts = NULL,
   \item{starts}{\code{NULL} (the starts are generated, see Details) or the
     start points after \code{par}: a numeric matrix (or data frame) with
     one row per start and one column per variable; a vector of length
-    \eqn{n} is one start.}
+    \eqn{n} is one start (with one variable, a vector holds one start per
+    value).}
   \item{seed}{a whole number that fixes the start design and the random
     numbers of every start; \code{NULL} draws one from the session's
     random-number stream (kept in the result as \code{seed}).}

@@ -80,6 +80,10 @@ test_that("starts given by the user follow par", {
   r <- multistart(starts = s)
   expect_equal(unname(r$points$start), rbind(c(1, 0), s))
   expect_identical(nrow(r$starts), 3L)
+  # One variable: a vector is one start per value.
+  one <- zefmin_multistart(1, function(x) (x^2 - 1)^2 + 0.3 * x,
+                           starts = c(-1.5, 0.5), lower = -2, upper = 2)
+  expect_equal(unname(one$points$start), cbind(c(1, -1.5, 0.5)))
   expect_error(multistart(starts = s, nstart = 5),
                "'nstart' \\(5\\) must be the number of rows of 'starts' plus one")
 })
@@ -216,6 +220,7 @@ test_that("arguments are checked before any start runs", {
     list(list(cluster.tol = -1), "'cluster.tol' must be a non-negative number"),
     list(list(chunk.size = 0), "'chunk.size' must be NULL or a whole number"),
     list(list(starts = matrix(1, 2, 3)), "'starts' must be a numeric matrix with 2 columns"),
+    list(list(starts = c(1, 2, 3)), "'starts' must be a numeric matrix with 2 columns"),
     list(list(starts = rbind(c(1, NA))), "'starts' must hold finite values only"),
     list(list(control = list(iterma = 0)), "control 'iterma' must be"),
     list(list(lower = 3), "'lower' is greater than 'upper' at position 1"))

@@ -21,13 +21,7 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   # ---- what the start design needs, checked by zefmin()'s own checks;
   # the rest of the problem is checked by zefmin() in every start, and a
   # problem that every start refuses ends in an error below.
-  if (!is.numeric(par) || length(par) == 0L || !all(is.finite(par)))
-    stop("'par' must be a non-empty numeric vector of finite values",
-         call. = FALSE)
-  .check_function(fn, "fn")
-  .check_function(gr, "gr", null_ok = TRUE)
-  .check_function(con, "con", null_ok = TRUE)
-  .check_function(con.jac, "con.jac", null_ok = TRUE)
+  .check_par_and_functions(par, fn, gr, con, con.jac)
   n <- length(par)
   lo <- .expand_bound(lower, n, "lower", "variables")
   up <- .expand_bound(upper, n, "upper", "variables")

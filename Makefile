@@ -3,6 +3,8 @@
 #   make test    every test (C++ unit tests, R tests, R CMD check)
 #   make bench   benchmark of zefmin against nloptr and Rsolnp;
 #                BENCH_ARGS=--quick for a short run
+#   make bench-multistart   speed-up of zefmin_multistart() against workers
+#                and what it finds on the classical problems
 setup:
 	bash tools/setup.sh
 
@@ -12,4 +14,7 @@ test:
 bench:
 	Rscript bench/run.R $(BENCH_ARGS)
 
-.PHONY: setup test bench
+bench-multistart:
+	Rscript bench/multistart.R $(BENCH_ARGS)
+
+.PHONY: setup test bench bench-multistart

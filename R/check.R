@@ -37,9 +37,9 @@
   invisible(NULL)
 }
 
-zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
-                                     upper = Inf, con = NULL, con.jac = NULL,
-                                     tol = 1e-4) {
+# The start point and the user's functions of a problem, checked before
+# anything evaluates them.
+.check_par_and_functions <- function(par, fn, gr, con, con.jac) {
   if (!is.numeric(par) || length(par) == 0L || !all(is.finite(par)))
     stop("'par' must be a non-empty numeric vector of finite values",
          call. = FALSE)
@@ -47,6 +47,12 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   .check_function(gr, "gr", null_ok = TRUE)
   .check_function(con, "con", null_ok = TRUE)
   .check_function(con.jac, "con.jac", null_ok = TRUE)
+}
+
+zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
+                                     upper = Inf, con = NULL, con.jac = NULL,
+                                     tol = 1e-4) {
+  .check_par_and_functions(par, fn, gr, con, con.jac)
   if (is.null(gr) && is.null(con.jac))
     stop("give 'gr' or 'con.jac': there is no derivative to check",
          call. = FALSE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need and is missing: R with its
 # development files, testthat, knitr, rmarkdown and pandoc (for the
-# vignette), a C++ toolchain with the address and undefined-behaviour
+# vignette), future, future.apply and progressr (zefmin_multistart() and its
+# tests), a C++ toolchain with the address and undefined-behaviour
 # sanitizer runtimes, CMake and GoogleTest.
 # Uses Debian's packages; needs root for the installation itself.
 set -euo pipefail
@@ -12,6 +13,10 @@ command -v R >/dev/null 2>&1 || need+=(r-base-dev)
 Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-testthat)
 Rscript -e 'quit(status = !requireNamespace("knitr", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-knitr)
 Rscript -e 'quit(status = !requireNamespace("rmarkdown", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-rmarkdown)
+for p in future future.apply progressr; do
+  Rscript -e "quit(status = !requireNamespace('$p', quietly = TRUE))" >/dev/null 2>&1 ||
+    need+=("r-cran-$(echo "$p" | tr 'A-Z' 'a-z')")
+done
 command -v pandoc >/dev/null 2>&1 || need+=(pandoc)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 if command -v g++ >/dev/null 2>&1; then

@@ -201,12 +201,13 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     the nonlinear constraints). A differenced gradient counts once; the
     evaluations of the differences themselves are not counted.}
   \item{steps}{the number of steps (iterations) of the run.}
-  \item{kkt}{the measures of the last step: \code{upsi} (the summed
-    violation of all constraints at \code{par}), \code{b2n} (the norm of
-    the projected gradient of the Lagrangian from the last multiplier
+  \item{kkt}{the measures that judge the end, at \code{par}: \code{upsi}
+    (the summed violation of all constraints), \code{b2n} (the norm of
+    the projected gradient of the Lagrangian with the last multiplier
     estimate; -1 when none was computed), \code{gfn} (the norm of the
-    objective's gradient there), \code{compl} (the complementarity
-    measure), and the tolerances they are judged by: \code{delmin},
+    objective's gradient), \code{compl} (the complementarity measure: the
+    multipliers of sides that are not active at \code{par}, times their
+    residuals), and the tolerances they are judged by: \code{delmin},
     \code{epsx}, \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the
     number of constraints (bounds included).}
   \item{constraints}{the values at \code{par}: \code{linear}, those of the

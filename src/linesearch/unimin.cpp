@@ -48,6 +48,7 @@ void accept_trial() {
   zs.psi0 = zs.psi;
   zs.psi = zs.psi1;
   zs.lsterm = 1.0;
+  zs.gstale = 1;
   zs.sig0 = zs.sig;
   for (int i = 1; i <= zs.n; i++) {
     zs.x0[i] = zs.x[i];

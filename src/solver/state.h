@@ -72,6 +72,9 @@ struct SolverState {
   // a failed evaluation cut the step short in the last step-size selection:
   // 1 of the objective, 2 of the constraints, 0 none
   int lscut;
+  // an accepted step moved x after the gradients were last evaluated (the
+  // main loop evaluates them right after the step unless it ends first)
+  int gstale;
   double fx1, psi1, upsi1, phi1, phi;
   double fx1_sav, psi1_sav, upsi1_sav, phi1_sav, sig_sav;
 

@@ -241,6 +241,7 @@ Next phase_head() {
       return GO_RETURN;
     }
     z.gradok[0] = 1;
+    z.gstale = 0;
   }
   z.phase = 0;
   z.scf = 1;
@@ -663,6 +664,7 @@ Next after_accepted_step() {
     gradient_failure(1);
     return GO_RETURN;
   }
+  if (z.phase >= 0) z.gstale = 0;
   lagrangian_gradient(z.gphi1);
 
   // scale of a restarted factor from the curvature along the step
@@ -738,6 +740,50 @@ int unbounded_variable() {
   return 0;
 }
 
+namespace {
+
+// The measures that judge a regular end other than a Kuhn-Tucker one (codes
+// 2 to 7), at the point that is returned. Codes 3 and 4 after a full SQP
+// step, 5 and 7 end between an accepted step and the gradients that follow
+// it: then the gradients and the norm of the Lagrangian gradient b2n are
+// taken at the returned point, with the multipliers of the last estimate.
+// The complementarity measure is always taken there (the quadratic
+// subproblem's own relaxed end does not compute it): a side that carries a
+// multiplier but is not active at that point shows in it. Returns 0 when a
+// gradient there is not usable (the end becomes -9 / -10).
+int measure_returned_point() {
+  SolverState& z = zs;
+  const int n = z.n;
+  if (z.gstale) {
+    z.fx_known = 1;
+    evgradf(z.x, z.gradf);
+    z.ngeval++;
+    if (z.fgerr) {
+      gradient_failure(0);
+      return 0;
+    }
+    // the nonlinear constraints that carry a multiplier
+    z.nonlist[0] = 0;
+    for (int k = 1; k <= z.nonlin; k++) {
+      const int i = n + z.nlin + k;
+      if (z.u[2 * i - 1] != 0 || z.u[2 * i] != 0)
+        z.nonlist[++z.nonlist[0]] = k;
+    }
+    eval_listed_gradients();
+    if (z.cgerr) {
+      gradient_failure(1);
+      return 0;
+    }
+    z.gstale = 0;
+    z.gfn = norm_range(1, n, z.gradf);
+    z.b2n = lagrangian_norm() / z.scf;
+  }
+  compl_measure();
+  return 1;
+}
+
+}  // namespace
+
 void honest_end() {
   SolverState& z = zs;
   const int code = static_cast<int>(z.optite);
@@ -749,6 +795,7 @@ void honest_end() {
     return;
   }
   if (code < 0 || code > 7) return;
+  if (code >= 2 && z.scf != 0 && !measure_returned_point()) return;
   // values that are not numbers never make a regular end
   int bad_x = 0, bad_g = 0;
   for (int i = 1; i <= z.n; i++) {

@@ -130,6 +130,7 @@ int start() {
   z.nflat = z.nsmall = z.nmod = z.nxslow = z.nktslow = 0;
   z.retry = 0;
   z.etaset = 0;
+  z.fdef = -1;
   if (n > 100 || nres > 100) z.te3 = 0;
   for (int i = 1; i <= n; i++) z.perm[i] = z.perm1[i] = i;
 
@@ -232,6 +233,7 @@ Next phase_head() {
     z.optite = -9;
     return GO_RETURN;
   }
+  z.fdef = 1;
   if (!z.gradok[0]) {
     z.fx_known = 1;
     evgradf(z.x, z.gradf);

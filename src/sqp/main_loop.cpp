@@ -750,6 +750,13 @@ void honest_end() {
     z.optite = -11;
     return;
   }
+  // no acceptable step size because the trials of the last selection were
+  // cut short by failed evaluations: the end is theirs too
+  if (code == -2 && z.lscut) {
+    message(31);
+    z.optite = z.lscut == 1 ? -9 : -10;
+    return;
+  }
   if (code < 0 || code > 7) return;
   // values that are not numbers never make a regular end
   int bad_x = 0, bad_g = 0;

@@ -41,6 +41,8 @@
 # scaling on the automatic ones, else 1.
 .parscale <- function(ctrl, x, lo, up) {
   n <- length(x)
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
   given <- ctrl$parscale
   if (length(given) == 1L && is.na(given)) {
     if (!isTRUE(ctrl$scale)) return(rep(1, n))
@@ -60,34 +62,57 @@
   ps
 }
 
+# Elementwise maximum of a and b (b of a's length or a single number), and
+# v kept within [lo, hi], for vectors without NA: pmax and pmin cost ten
+# times as much, and .to_user runs at every evaluation.
+.vmax <- function(a, b) {
+  b <- rep_len(b, length(a))
+  i <- b > a
+  a[i] <- b[i]
+  a
+}
+.clamp <- function(v, lo, hi) {
+  lo <- rep_len(lo, length(v))
+  hi <- rep_len(hi, length(v))
+  i <- v < lo
+  v[i] <- lo[i]
+  i <- v > hi
+  v[i] <- hi[i]
+  v
+}
+
 # The magnitude of bounds that the solver takes for bounds (0 for the
 # others).
-.finite_size <- function(b)
-  ifelse(is.finite(b) & abs(b) < .solver_infinity, abs(b), 0)
+.finite_size <- function(b) {
+  v <- abs(b)
+  v[!(is.finite(v) & v < .solver_infinity)] <- 0
+  v
+}
 
 # The largest finite bound of each variable in magnitude (0 for none).
-.bound_size <- function(lo, up) pmax(.finite_size(lo), .finite_size(up))
+.bound_size <- function(lo, up) .vmax(.finite_size(lo), .finite_size(up))
 
 # Automatic variable scales. The size of a variable is the magnitude of its
-# start value (moved into the bounds) when that lies strictly inside its
-# bounds and is not 0; otherwise, for a box with both bounds finite, the
-# larger magnitude of its bounds; otherwise it is not known. A start value
-# on a bound says little about the size (a positivity bound of 1e-8), nor
-# does one bound alone. A known size outside .parscale_band becomes the
-# scale; every other variable keeps 1.
+# start value when that lies strictly inside its bounds and is not 0;
+# otherwise, for a box with both bounds finite, the larger magnitude of its
+# bounds; otherwise it is not known. A start value on a bound (or outside)
+# says little about the size (a positivity bound of 1e-8), nor does one
+# bound alone. A known size outside .parscale_band becomes the scale; every
+# other variable keeps 1. `lo` and `up` without NA.
 .auto_parscale <- function(x, lo, up) {
-  lo[is.na(lo)] <- -Inf
-  up[is.na(up)] <- Inf
-  x <- pmin(pmax(x, lo), up)
-  box <- is.finite(lo) & is.finite(up)
+  size <- abs(x)
   inside <- x != 0 & x > lo & x < up
-  size <- ifelse(inside, abs(x), ifelse(box, pmax(abs(lo), abs(up)), NA))
+  if (!all(inside)) {
+    box <- !inside & lo > -Inf & up < Inf
+    size[box] <- .vmax(abs(lo[box]), abs(up[box]))
+    size[!inside & !box] <- 1
+  }
   ps <- rep(1, length(x))
-  out <- !is.na(size) & size > 0 &
-    (size < .parscale_band[1L] | size > .parscale_band[2L])
-  ps[out] <- pmin(pmax(size[out], .scale_limits[1L]), .scale_limits[2L])
+  out <- size > 0 & (size < .parscale_band[1L] | size > .parscale_band[2L])
+  if (!any(out)) return(ps)
+  ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
   # a finite bound must stay finite for the solver
-  pmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
+  .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
 }
 
 # The factor of a function from its gradient g (with respect to the scaled
@@ -99,26 +124,26 @@
 # lower target; anything else keeps 1, and so does a function without a
 # finite gradient entry. Within .scale_limits.
 .gradient_factor <- function(g, size, band) {
-  g <- abs(g[is.finite(g)])
-  big <- if (length(g) > 0L) max(g) else 0
+  g <- abs(g)
+  big <- max(0, g[g < Inf], na.rm = TRUE)
   if (!(big > 0)) return(1)
-  if (!is.finite(size)) size <- Inf
+  if (!isTRUE(size < Inf)) size <- Inf
+  both <- max(big, size)
   f <- if (big > band$act[2L]) band$to[2L] / big else
-    if (max(big, size) < band$act[1L]) band$to[1L] / max(big, size) else 1
+    if (both < band$act[1L]) band$to[1L] / both else 1
   min(max(f, .scale_limits[1L]), .scale_limits[2L])
 }
 
 # The factor of each row of a matrix of gradients (one row per function),
 # with the sizes of their values.
 .row_factors <- function(J, size, band) {
-  if (is.null(J) || nrow(J) == 0L) return(numeric(0))
-  vapply(seq_len(nrow(J)), function(k) .gradient_factor(J[k, ], size[k], band),
+  vapply(seq_len(NROW(J)), function(k) .gradient_factor(J[k, ], size[k], band),
          1)
 }
 
 # The size of the values of functions: the larger of |value| and the
 # magnitudes of their finite bounds.
-.value_size <- function(v, lo, up) pmax(abs(v), .bound_size(lo, up))
+.value_size <- function(v, lo, up) .vmax(abs(v), .bound_size(lo, up))
 
 # A bound in the scaled variables; bounds that the solver takes for none
 # stay none.
@@ -138,26 +163,39 @@
 .difference_steps <- function(y, lo, up, ctrl) {
   type <- ctrl$difftype
   hdif <- min(0.1 * ctrl$epsfcn^c(1 / 2, 1 / 3, 1 / 7)[type], 0.01)
-  h <- pmin(hdif * (1 + abs(y)), 0.01, if (type == 3L) ctrl$taubnd / 4 else
-    ctrl$taubnd)
+  h <- .clamp(hdif * (1 + abs(y)), 0,
+              min(0.01, if (type == 3L) ctrl$taubnd / 4 else ctrl$taubnd))
   floor <- 8 * .Machine$double.eps * abs(y)
-  room_up <- pmax(0, up - y)
-  room_dn <- pmax(0, y - lo)
-  toward_room <- ifelse(room_up >= room_dn, 1, -1)
+  room_up <- up - y
+  room_dn <- y - lo
+  step <- rep(NA_real_, length(y))
   if (type == 1L) {
-    own <- ifelse(y >= 0, 1, -1)
-    step <- ifelse(ifelse(own > 0, room_up, room_dn) >= h, own * h,
-                   ifelse(ifelse(own > 0, room_dn, room_up) >= h, -own * h, NA))
+    # the scheme's own direction (up from y >= 0), else the other one
+    own <- 2 * (y >= 0) - 1
+    down <- own < 0
+    own_room <- room_up
+    own_room[down] <- room_dn[down]
+    other_room <- room_dn
+    other_room[down] <- room_up[down]
+    other <- other_room >= h
+    step[other] <- -own[other] * h[other]
+    fits <- own_room >= h
+    step[fits] <- own[fits] * h[fits]
   } else {
     reach_sym <- if (type == 2L) 1 else 4
     reach_one <- if (type == 2L) 2 else 6
-    one <- pmin(h * if (type == 2L) 2 else 1, ctrl$taubnd / reach_one)
-    one <- pmax(one, floor)
-    step <- ifelse(room_up >= reach_sym * h & room_dn >= reach_sym * h, h,
-                   ifelse(pmax(room_up, room_dn) >= reach_one * one,
-                          toward_room * one, NA))
+    one <- .vmax(.clamp(h * (if (type == 2L) 2 else 1), 0,
+                        ctrl$taubnd / reach_one), floor)
+    toward_up <- room_up >= room_dn
+    big <- room_dn
+    big[toward_up] <- room_up[toward_up]
+    sided <- big >= reach_one * one
+    step[sided] <- (2 * toward_up[sided] - 1) * one[sided]
+    sym <- room_up >= reach_sym * h & room_dn >= reach_sym * h
+    step[sym] <- h[sym]
   }
-  ifelse(h >= floor, step, NA)
+  step[h < floor] <- NA
+  step
 }
 
 # Forward differences of `f` (a vector function of the user's point) at the
@@ -178,7 +216,8 @@
   values <- vector("list", n)
   step <- .difference_steps(y0, ylo, yup, ctrl)
   x0 <- .to_user(y0, s)
-  for (i in seq_len(n)) {
+  # an error of f ends the slopes (those not taken stay NA)
+  tryCatch(for (i in seq_len(n)) {
     room_up <- yup[i] - y0[i]
     room_dn <- y0[i] - ylo[i]
     if (!(room_up > 0 || room_dn > 0)) {
@@ -194,12 +233,12 @@
     yi <- y0
     yi[i] <- y0[i] + h
     xi <- .to_user(yi, s)
-    fi <- tryCatch(as.double(.as_values(f(xi))), error = function(e) NULL)
+    fi <- as.double(.as_values(f(xi)))
     if (length(fi) != length(f0)) next
     at[i] <- xi[i]
     values[[i]] <- fi
     J[, i] <- (fi - f0) / (yi[i] - y0[i])
-  }
+  }, error = function(e) NULL)
   J[!is.finite(J)] <- NA
   list(J = J, at = at, values = values, x0 = x0)
 }
@@ -243,7 +282,7 @@
                            .band_objective)
   m <- length(c0)
   if (m > 0L) {
-    J <- if (!is.null(J0)) sweep(matrix(as.double(J0), m), 2L, ps, "*") else {
+    J <- if (!is.null(J0)) matrix(as.double(J0), m) * rep(ps, each = m) else {
       s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, ctrl)
       s$con_slopes$J
     }
@@ -257,13 +296,14 @@
 # constraints get theirs from .function_factors.
 .scaling <- function(ctrl, x, lo, up, A, lin_lo, lin_up) {
   ps <- .parscale(ctrl, x, lo, up)
-  AS <- if (!is.null(A)) sweep(A, 2L, ps, "*")
+  AS <- if (!is.null(A)) A * rep(ps, each = nrow(A))
   sl <- if (isTRUE(ctrl$scale) && !is.null(A))
     .row_factors(AS, .value_size(drop(A %*% x), lin_lo, lin_up), .band_rows) else
     rep(1, NROW(A))
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
   list(on = isTRUE(ctrl$scale), ps = ps, sf = 1, sl = sl, sc = numeric(0),
-       scaled_x = any(ps != 1), lo = ifelse(is.na(lo), -Inf, lo),
-       up = ifelse(is.na(up), Inf, up),
+       scaled_x = any(ps != 1), lo = lo, up = up,
        A = if (!is.null(A)) AS * sl)
 }
 
@@ -271,7 +311,7 @@
 # bounds against rounding.
 .to_user <- function(y, s) {
   if (!s$scaled_x) return(y)
-  pmin(pmax(y * s$ps, s$lo), s$up)
+  .clamp(y * s$ps, s$lo, s$up)
 }
 
 # The factor of each constraint (bounds, rows of A, nonlinear constraints)

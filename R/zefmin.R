@@ -255,7 +255,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # The solver minimises sf * fn / fnscale (so that its objective values,
   # times the fnscale it gets, are the user's); the report files' banner
   # says what they show.
-  ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale)
+  if (!nofiles) ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale)
   ctrl$fnscale <- ctrl$fnscale / scl$sf
   # Row by row: constraint i holds the coefficients of variables 1 ... n.
   lincoef <- if (nlin > 0L) as.double(t(scl$A)) else numeric(0)

@@ -27,7 +27,7 @@
 # factor from a steep start would make the Kuhn-Tucker test too loose near
 # the solution, and the solver balances a large objective against the
 # constraints itself (scf).
-.band_objective <- list(act = c(1e-2, Inf), to = c(1, Inf))
+.band_objective <- list(act = c(1e-3, Inf), to = c(1, Inf))
 .band_constraints <- list(act = c(1, 100), to = c(1, 100))
 .band_rows <- .band_constraints
 # Automatic variable scales: a variable whose size lies outside this band is

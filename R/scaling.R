@@ -124,21 +124,34 @@
 # lower target; anything else keeps 1, and so does a function without a
 # finite gradient entry. Within .scale_limits.
 .gradient_factor <- function(g, size, band) {
-  g <- abs(g)
-  big <- max(0, g[g < Inf], na.rm = TRUE)
-  if (!(big > 0)) return(1)
-  if (!isTRUE(size < Inf)) size <- Inf
-  both <- max(big, size)
-  f <- if (big > band$act[2L]) band$to[2L] / big else
-    if (both < band$act[1L]) band$to[1L] / both else 1
-  min(max(f, .scale_limits[1L]), .scale_limits[2L])
+  .row_factors(matrix(g, 1L), size, band)
 }
 
 # The factor of each row of a matrix of gradients (one row per function),
 # with the sizes of their values.
 .row_factors <- function(J, size, band) {
-  vapply(seq_len(NROW(J)), function(k) .gradient_factor(J[k, ], size[k], band),
-         1)
+  m <- NROW(J)
+  if (m == 0L) return(numeric(0))
+  J <- abs(J)
+  J[is.na(J) | J == Inf] <- 0
+  if (m == 1L) {
+    big <- max(0, J)
+  } else {
+    big <- J[, 1L]
+    for (j in seq_len(ncol(J))[-1L]) {
+      col <- J[, j]
+      i <- col > big
+      big[i] <- col[i]
+    }
+  }
+  size[is.na(size)] <- Inf
+  both <- .vmax(big, size)
+  f <- rep(1, m)
+  down <- big > band$act[2L]
+  up <- !down & big > 0 & both < band$act[1L]
+  f[down] <- band$to[2L] / big[down]
+  f[up] <- band$to[1L] / both[up]
+  .clamp(f, .scale_limits[1L], .scale_limits[2L])
 }
 
 # The size of the values of functions: the larger of |value| and the
@@ -202,42 +215,39 @@
 # solver's start point y0, in the scaled variables and inside the bounds:
 # the slopes that the factors of a function given without its derivative
 # come from. One call of f per variable that is not fixed, at the point of
-# the solver's own first difference where it is known (so that its answer
-# can serve the solver, see .slope_store), else a step of 1e-7 (1 + |y|)
-# towards the side with room. J: the slopes (NA where f failed); at: the
-# moved coordinate of each user point; values: f's answers (NULL where it
-# raised an error).
-.start_slopes <- function(f, y0, f0, s, ylo, yup, ctrl) {
+# the solver's own first difference where it is known (`step`, from
+# .difference_steps; so that its answer can serve the solver, see
+# .slope_store), else a step of 1e-7 (1 + |y|) towards the side with room.
+# J: the slopes (NA where f failed); at: the moved coordinate of each user
+# point; values: f's answers (NULL where none was taken); x0: the user's
+# start point. An error of f ends the slopes; those not taken stay NA.
+.start_slopes <- function(f, y0, f0, s, ylo, yup, step) {
   n <- length(y0)
-  ylo[is.na(ylo)] <- -Inf
-  yup[is.na(yup)] <- Inf
-  J <- matrix(NA_real_, length(f0), n)
+  k <- length(f0)
+  J <- matrix(NA_real_, k, n)
   at <- rep(NA_real_, n)
   values <- vector("list", n)
-  step <- .difference_steps(y0, ylo, yup, ctrl)
   x0 <- .to_user(y0, s)
-  # an error of f ends the slopes (those not taken stay NA)
-  tryCatch(for (i in seq_len(n)) {
-    room_up <- yup[i] - y0[i]
-    room_dn <- y0[i] - ylo[i]
-    if (!(room_up > 0 || room_dn > 0)) {
-      J[, i] <- 0
-      next
-    }
-    h <- step[i]
-    if (is.na(h)) {
-      h <- 1e-7 * (1 + abs(y0[i]))
-      h <- if (room_up >= h || room_up >= room_dn) min(h, room_up) else
-        -min(h, room_dn)
-    }
-    yi <- y0
-    yi[i] <- y0[i] + h
-    xi <- .to_user(yi, s)
-    fi <- as.double(.as_values(f(xi)))
-    if (length(fi) != length(f0)) next
+  room_up <- yup - y0
+  room_dn <- y0 - ylo
+  fixed <- !(room_up > 0 | room_dn > 0)
+  J[, fixed] <- 0
+  own <- is.na(step) & !fixed
+  if (any(own)) {
+    h <- 1e-7 * (1 + abs(y0[own]))
+    up <- room_up[own] >= h | room_up[own] >= room_dn[own]
+    step[own] <- ifelse(up, pmin(h, room_up[own]), -pmin(h, room_dn[own]))
+  }
+  tryCatch(for (i in which(!fixed)) {
+    yi <- y0[i] + step[i]
+    xi <- x0
+    xi[i] <- if (s$scaled_x) .clamp(yi * s$ps[i], s$lo[i], s$up[i]) else yi
+    fi <- f(xi)
+    if (!is.double(fi)) fi <- as.double(.as_values(fi))
+    if (length(fi) != k) next
     at[i] <- xi[i]
     values[[i]] <- fi
-    J[, i] <- (fi - f0) / (yi[i] - y0[i])
+    J[, i] <- (fi - f0) / (yi - y0[i])
   }, error = function(e) NULL)
   J[!is.finite(J)] <- NA
   list(J = J, at = at, values = values, x0 = x0)
@@ -245,22 +255,18 @@
 
 # The answers of f at the points of .start_slopes, for the solver's first
 # differences at the start point, which ask for the same points: a function
-# of the user's point that gives the stored answer, or NULL. It answers
-# until the solver asks for a point that differs from the start point in
-# more than one coordinate (its first step).
+# of the user's point that gives the stored answer, NULL for a point it
+# does not hold, and FALSE once the solver has asked for a point that
+# differs from the start point in more than one coordinate (its first
+# step): the store is of no more use then.
 .slope_store <- function(slopes) {
   if (is.null(slopes)) return(NULL)
   x0 <- slopes$x0
   at <- slopes$at
   values <- slopes$values
-  live <- TRUE
   function(x) {
-    if (!live) return(NULL)
     d <- which(x != x0)
-    if (length(d) != 1L) {
-      if (length(d) > 1L) live <<- FALSE
-      return(NULL)
-    }
+    if (length(d) != 1L) return(if (length(d) > 1L) FALSE)
     if (!identical(x[d], at[d])) return(NULL)
     values[[d]]
   }
@@ -274,16 +280,21 @@
                               c0, J0, con_lo, con_up) {
   ps <- s$ps
   fnscale <- ctrl$fnscale
+  m <- length(c0)
+  if ((is.null(g0) && is.finite(f0)) || (m > 0L && is.null(J0))) {
+    ylo[is.na(ylo)] <- -Inf
+    yup[is.na(yup)] <- Inf
+    step <- .difference_steps(y0, ylo, yup, ctrl)
+  }
   g <- if (!is.null(g0)) as.double(g0) * ps else if (is.finite(f0)) {
-    s$fn_slopes <- .start_slopes(fn_at, y0, f0, s, ylo, yup, ctrl)
+    s$fn_slopes <- .start_slopes(fn_at, y0, f0, s, ylo, yup, step)
     s$fn_slopes$J
   } else NA
   s$sf <- .gradient_factor(g / abs(fnscale), abs(f0 / fnscale),
                            .band_objective)
-  m <- length(c0)
   if (m > 0L) {
     J <- if (!is.null(J0)) matrix(as.double(J0), m) * rep(ps, each = m) else {
-      s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, ctrl)
+      s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, step)
       s$con_slopes$J
     }
     s$sc <- .row_factors(J, .value_size(c0, con_lo, con_up), .band_constraints)

@@ -174,7 +174,11 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   con_store <- .slope_store(scl$con_slopes)
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
-    if (!is.null(fn_store) && !is.null(f <- fn_store(x))) return(f)
+    if (!is.null(fn_store)) {
+      f <- fn_store(x)
+      if (is.numeric(f)) return(f)
+      if (isFALSE(f)) fn_store <<- NULL
+    }
     f <- fn(at(x), ...)
     if (!is.numeric(f)) f <- .as_values(f)
     if (!is.numeric(f) || length(f) != 1L)
@@ -186,7 +190,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
       cv <- if (!is.null(con_store)) con_store(x)
-      if (is.null(cv)) cv <- con(at(x), ...)
+      if (isFALSE(cv)) con_store <<- NULL
+      if (!is.numeric(cv)) cv <- con(at(x), ...)
       if (!is.numeric(cv)) cv <- .as_values(cv)
       if (!is.numeric(cv) || length(cv) != m)
         stop(sprintf("'con' must return a numeric vector of length %d", m),

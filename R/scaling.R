@@ -53,10 +53,10 @@
                        "number of variables), not %d"), n, length(given)),
          call. = FALSE)
   ps <- rep_len(as.double(given), n)
-  far <- which(.bound_size(lo, up) / ps >= 0.1 * .solver_infinity)
+  far <- which(.bound_size(lo, up) / ps >= .solver_infinity)
   if (length(far) > 0L)
     stop(sprintf(paste("control 'parscale' puts a bound of variable %d at",
-                       "or beyond 1e19 in the scaled problem, where the",
+                       "or beyond 1e20 in the scaled problem, where the",
                        "solver takes it for no bound"), far[1L]),
          call. = FALSE)
   ps

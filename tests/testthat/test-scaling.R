@@ -149,8 +149,8 @@ test_that("the automatic variable scales follow the sizes that par and the box s
   expect_error(zefmin(par, sum, control = list(parscale = c(1, 2))),
                "control 'parscale' must have length 1 or 8 (the number of variables), not 2",
                fixed = TRUE)
-  expect_error(zefmin(1, sum, upper = 1e15, control = list(parscale = 1e-5)),
-               "control 'parscale' puts a bound of variable 1 at or beyond 1e19",
+  expect_error(zefmin(1, sum, upper = 1e16, control = list(parscale = 1e-5)),
+               "control 'parscale' puts a bound of variable 1 at or beyond 1e20",
                fixed = TRUE)
 })
 

@@ -6,7 +6,9 @@
 # "derived by the solver". "history" returns the history table, "trace"
 # prints a console line every so many steps (0: none). zefmin() adds the
 # per-function derivative flags "analyt.gr" and "analyt.jac", which follow
-# from the functions given and are not set by the user.
+# from the functions given and are not set by the user. "scale" turns the
+# automatic scaling (R/scaling.R) on; "parscale" gives the variable scales
+# (length 1 or n, optim's meaning), NA for automatic ones.
 .control_defaults <- list(
   iterma = 4000L,
   nstep = 20L,
@@ -32,13 +34,15 @@
   silent = FALSE,
   intakt = FALSE,
   history = TRUE,
-  trace = 0L
+  trace = 0L,
+  scale = TRUE,
+  parscale = NA_real_
 )
 
 .control_integer <- c("iterma", "nstep", "rep.freq", "nreset.multiplier",
                       "difftype")
 .control_logical <- c("report", "analyt", "hessian", "te0", "te1", "te2",
-                      "te3", "silent", "intakt", "history")
+                      "te3", "silent", "intakt", "history", "scale")
 # Keys whose value may be NA (meaning: decided elsewhere).
 .control_may_be_na <- c("analyt", "tau", "epsx", "delmin")
 
@@ -77,6 +81,16 @@ zefmin_control <- function(...) {
   bad <- function(what)
     stop(sprintf("control '%s' must be %s", key, what), call. = FALSE)
   na_ok <- key %in% .control_may_be_na
+  if (key == "parscale") {
+    # NA for automatic scales, or one scale for all variables or one per
+    # variable (zefmin() checks the length against the problem)
+    if (length(value) == 1L && is.na(value) && !is.character(value))
+      return(NA_real_)
+    if (!is.numeric(value) || length(value) == 0L ||
+        !all(is.finite(value)) || any(value <= 0))
+      bad("NA or a vector of positive finite numbers")
+    return(as.double(value))
+  }
   if (length(value) != 1L || !(is.numeric(value) || is.logical(value)))
     bad("a single value")
   if (is.na(value)) {

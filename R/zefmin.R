@@ -38,7 +38,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # ---- linear constraints
   if (is.null(A)) {
     nlin <- 0L
-    lincoef <- numeric(0)
   } else {
     if (is.data.frame(A)) A <- as.matrix(A)
     if (!is.numeric(A))
@@ -55,22 +54,30 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     if (!all(is.finite(A)))
       stop("'A' must hold finite values only", call. = FALSE)
     nlin <- nrow(A)
-    # Row by row: constraint i holds the coefficients of variables 1 ... n.
-    lincoef <- as.double(t(A))
   }
   lin_lo <- .expand_bound(lin.lower, nlin, "lin.lower", "rows of 'A'")
   lin_up <- .expand_bound(lin.upper, nlin, "lin.upper", "rows of 'A'")
   .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
 
-  # ---- the start point as the solver takes it: moved into the bounds by
-  # the solver's own rule, so that the checks below call the user's
-  # functions inside the bounds and their values serve the solver's first
-  # requests. The solver gets the given point (and reports the move).
+  # ---- scaling: the variable scales and the factors of the rows of A
+  # (R/scaling.R); the objective and con get theirs at the start point
   ctrl <- .merge_control(control)
-  x_given <- x0
-  x0 <- .start_in_bounds(x0, lo, up,
-                         .start_del0(ctrl$del0, list(c(lo, lin_lo), c(up, lin_up)),
-                                     list(con.lower, con.upper)))
+  scl <- .scaling(ctrl, x0, lo, up, A, lin_lo, lin_up)
+  y_lo <- .scale_bound(lo, scl$ps)
+  y_up <- .scale_bound(up, scl$ps)
+
+  # ---- the start point as the solver takes it: moved into the bounds by
+  # the solver's own rule (in the scaled variables), so that the checks
+  # below call the user's functions inside the bounds and their values
+  # serve the solver's first requests. The solver gets the given point
+  # (and reports the move).
+  y_given <- x0 / scl$ps
+  start_in_bounds <- function(con_lo, con_up)
+    .start_in_bounds(y_given, y_lo, y_up, .start_del0(
+      ctrl$del0, list(c(y_lo, lin_lo * scl$sl), c(y_up, lin_up * scl$sl)),
+      list(con_lo, con_up)))
+  y0 <- start_in_bounds(con.lower, con.upper)
+  x0 <- .to_user(y0, scl)
 
   # ---- objective (and its gradient) at the start point
   f0 <- .as_values(fn(at(x0), ...))
@@ -103,6 +110,22 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   .check_bound_pair(con_lo, con_up, "con.lower", "con.upper")
   .warn_unbounded(lin_lo, lin_up, rownames(A), con_lo, con_up,
                   if (m > 0L) names(c0))
+
+  # ---- the factors of the objective and of con from their gradients at
+  # the start point; should the scaled ranges of con change the solver's
+  # move of the start point, it gets the point moved here
+  y_start <- y_given
+  scl$sc <- rep(1, m)
+  if (scl$on) {
+    scl <- .function_factors(
+      scl, y0, y_lo, y_up, ctrl, function(x) fn(at(x), ...), f0,
+      if (!is.null(gr)) g0, function(x) con(at(x), ...), if (m > 0L) c0,
+      if (!is.null(con.jac)) J0, con_lo, con_up)
+    if (!identical(start_in_bounds(con_lo * scl$sc, con_up * scl$sc), y0))
+      y_start <- y0
+  }
+  con_lo_s <- con_lo * scl$sc
+  con_up_s <- con_up * scl$sc
 
   # ---- control values
   have_all <- !is.null(gr) && (m == 0L || !is.null(con.jac))
@@ -145,8 +168,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     if (identical(x, last_gx)) return(last_g)
     gr(at(x), ...)
   }
+  # The values that the scaling took for its slopes at the start point
+  # serve the solver's first differences there.
+  fn_store <- .slope_store(scl$fn_slopes)
+  con_store <- .slope_store(scl$con_slopes)
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
+    if (!is.null(fn_store)) {
+      f <- fn_store(x)
+      if (is.numeric(f)) return(f)
+      if (isFALSE(f)) fn_store <<- NULL
+    }
     f <- fn(at(x), ...)
     if (!is.numeric(f)) f <- .as_values(f)
     if (!is.numeric(f) || length(f) != 1L)
@@ -157,7 +189,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
-      cv <- con(at(x), ...)
+      cv <- if (!is.null(con_store)) con_store(x)
+      if (isFALSE(cv)) con_store <<- NULL
+      if (!is.numeric(cv)) cv <- con(at(x), ...)
       if (!is.numeric(cv)) cv <- .as_values(cv)
       if (!is.numeric(cv) || length(cv) != m)
         stop(sprintf("'con' must return a numeric vector of length %d", m),
@@ -182,32 +216,54 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # nonlinear constraints at once (values followed by their error
   # indicators, or the whole Jacobian), which the attribute "zefmin.batch"
   # offers to the solver. A value that is not finite goes back as a failed
-  # evaluation (error indicator 1).
+  # evaluation (error indicator 1). The solver works on the scaled problem:
+  # its point is x / parscale, the values and derivatives of con are the
+  # user's times their factors and the derivatives follow by the chain rule
+  # (the objective's factor is folded into fnscale).
   ix <- seq.int(3L, length.out = n)
+  scaled_x <- scl$scaled_x
+  scaled_c <- any(scl$sc != 1)
+  ps <- scl$ps
+  cf <- scl$sc
+  jf <- if (m > 0L) outer(cf, ps)
   evalfun <- function(v) {
     x <- v[ix]
+    if (scaled_x) x <- .to_user(x, scl)
     k <- v[2L]
     if (v[1L] == 0) {
       if (k < 0) {
         cv <- con_values(x)
+        if (scaled_c) cv <- cv * cf
         return(c(cv, as.double(!is.finite(cv))))
       }
-      val <- if (k == 0) objective(x) else con_values(x)[k]
+      val <- if (k == 0) objective(x) else con_values(x)[k] * cf[k]
       if (is.finite(val)) val else c(val, 1)
     } else if (k == 0) {
-      gradient(x)
+      if (scaled_x) gradient(x) * ps else gradient(x)
     } else if (k < 0) {
-      con_jacobian(x)
+      if (scaled_x || scaled_c) con_jacobian(x) * jf else con_jacobian(x)
     } else {
-      con_jacobian(x)[k, ]
+      con_jacobian(x)[k, ] * jf[k, ]
     }
   }
   attr(evalfun, "zefmin.batch") <- TRUE
+  # The callback sees its snapshots in the user's units.
+  scaled <- .scaled(scl)
   accfun <- if (is.null(callback)) {
     function(info) TRUE
   } else {
-    function(info) !isFALSE(as.logical(callback(info))[1L])
+    function(info) {
+      if (scaled) info <- .unscale_list(info, scl)
+      !isFALSE(as.logical(callback(info))[1L])
+    }
   }
+  # The solver minimises sf * fn / fnscale (so that its objective values,
+  # times the fnscale it gets, are the user's); the report files' banner
+  # says what they show.
+  if (!nofiles) ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale)
+  ctrl$fnscale <- ctrl$fnscale / scl$sf
+  # Row by row: constraint i holds the coefficients of variables 1 ... n.
+  lincoef <- if (nlin > 0L) as.double(t(scl$A)) else numeric(0)
 
   # ---- the solve; the work space is released however it ends
   # The solver's state exists once per process: a user function that
@@ -217,9 +273,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
          "zefmin() calls", call. = FALSE)
   on.exit(.release_work(), add = TRUE)
   res <- tryCatch(
-    .Call(call_zefmin, x_given, nlin, m, nofiles, run_name,
-          nchar(run_name, type = "bytes"), c(lo, lin_lo, con_lo),
-          c(up, lin_up, con_up), lincoef, ctrl, accfun, evalfun,
+    .Call(call_zefmin, y_start, nlin, m, nofiles, run_name,
+          nchar(run_name, type = "bytes"),
+          c(y_lo, lin_lo * scl$sl, con_lo_s),
+          c(y_up, lin_up * scl$sl, con_up_s), lincoef, ctrl, accfun, evalfun,
           environment()),
     error = function(e) {
       # The solver stops before its first step only when the objective,
@@ -233,6 +290,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       stop(e)
     })
 
+  if (scaled) res <- .unscale_list(res, scl)
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
   res$convergence <- .termination_code(res$message)
   # An end on an evaluation failure says which function failed: the
@@ -259,6 +317,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     bounds = list(par = cbind(lo, up), linear = cbind(lin_lo, lin_up),
                   nonlinear = cbind(con_lo, con_up)),
     fnscale = ctrl$fnscale)
+  res$scaling <- .scaling_factors(scl, par_names, rownames(A),
+                                  if (m > 0L) names(c0))
   class(res) <- "zefmin"
   res
 }

@@ -41,7 +41,10 @@
   of the result): the projected gradient \code{b2n}, the summed violation
   \code{upsi} and the complementarity, each with the tolerance of the
   solver's relaxed Kuhn-Tucker test, by which \code{success} judges the
-  regular ends 2 to 7.
+  regular ends 2 to 7. Like the violation and Kuhn-Tucker measure of
+  \code{plot}, they belong to the scaled problem that the solver works on
+  (see \sQuote{Scaling} in \code{\link{zefmin}}); the values, bounds and
+  multipliers of the table are in the user's units.
 
   \code{plot} needs the history (\code{control$history = TRUE}, the
   default). It uses base graphics, one panel per measure, a log scale for

@@ -59,7 +59,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     list describing the current step (the first 40 elements of the result
     described below, with \code{"nr.update"} and \code{"hessian"} filled
     with zeros; \code{fx}, \code{scf}, \code{psi} and \code{upsi} are
-    those of its \code{par}). For a line per step on the console without a
+    those of its \code{par}), in the user's units like the result (see
+    \sQuote{Scaling}). For a line per step on the console without a
     callback, see \code{control$trace}. It is called at step 1 and at every step whose number is a
     multiple of \code{control$rep.freq}. Returning \code{FALSE} stops the
     run (convergence code 8); any other value lets it go on.}
@@ -140,8 +141,63 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{con}, \code{con.jac} or \code{callback}) is an error, which
   leaves the running solve alone.
 }
+\section{Scaling}{
+  The solver's tolerances are absolute (the activity and feasibility
+  tolerances \code{del0} and \code{delmin}, the bound \code{tau0} on the
+  violation, the Kuhn-Tucker and progress tests with \code{epsx}), so a
+  problem written in units in which its values, gradients or variables are
+  very large or very small would be solved worse than the same problem in
+  other units. With \code{control$scale = TRUE} (the default)
+  \code{zefmin} hands the solver the problem in other units and brings
+  everything back:
+  \itemize{
+    \item the variables: the solver works on \code{par / parscale}, with
+      \code{control$parscale} as in \code{\link{optim}} (one value, or one
+      per variable). Without it a variable is scaled by its size, where
+      that size is known and lies outside [0.01, 100]: the magnitude of its
+      start value when that lies strictly inside its bounds and is not 0,
+      else the larger magnitude of its bounds when both are finite (a start
+      value on a bound, or a single bound, tells nothing about the size);
+    \item each nonlinear constraint and each row of \code{A}, with its
+      bounds: times a factor from its gradient (with respect to the scaled
+      variables) at the start point moved into the bounds, which brings a
+      largest entry above 100 down to 100, and a function whose gradient
+      and values (its value at the start and its finite bounds) are all
+      below 1 up so that the largest of them is 1;
+    \item the objective: times a factor that brings it up when its
+      gradient and its value at the start are both below 0.001 (so that the
+      larger is 1). It is not scaled down: the solver balances a large
+      objective against the constraints itself, and a factor from a steep
+      start would make the Kuhn-Tucker test too loose near the solution.
+      The factor multiplies with \code{fnscale}: the solver minimises
+      \code{factor * fn / fnscale}.
+  }
+  Every factor lies in [1e-8, 1e8]. The derivatives of the scaled functions
+  follow from the user's by the chain rule. Without \code{gr} (or
+  \code{con.jac}) the gradient at the start point is differenced for the
+  factors: \eqn{n} evaluations of \code{fn} (or \code{con}), taken at the
+  points of the solver's own first differences there, which they then
+  serve, so that they cost nothing when the solver's first gradient is
+  taken at the start point (not in the infeasibility phase).
+
+  Everything the result and the callback's snapshots give that has units
+  is in the user's: \code{par}, \code{value}, \code{fx}, \code{gradf},
+  \code{u}, \code{w}, \code{multipliers}, \code{nr.update},
+  \code{hessian}, \code{constraints} and the column \code{fx} of
+  \code{history}. The solver's own measures stay those of the scaled
+  problem: \code{psi}, \code{upsi}, \code{b2n0}, \code{b2n},
+  \code{del.k.1}, \code{xnorm}, \code{dnorm}, \code{dirder} and the
+  other history columns, and \code{kkt}, by which \code{success} is judged.
+  So do the control values \code{tau0}, \code{del0}, \code{delmin},
+  \code{epsx} and \code{taubnd}: they act on the scaled problem. The
+  report files show the scaled problem too; their banner says so and lists
+  the factors. The element \code{scaling} of the result holds the factors;
+  \code{control$scale = FALSE} turns the automatic ones off (a given
+  \code{parscale} is used all the same).
+}
 \value{
-  A list of class \code{"zefmin"}. Its first 40 elements are the solver's:
+  A list of class \code{"zefmin"}. Its first 40 elements are the solver's,
+  those with units in the user's (see \sQuote{Scaling}):
   \item{par}{the solution.}
   \item{gradf}{the gradient of \code{fn} at \code{par} (whatever
     \code{control$fnscale}).}
@@ -151,7 +207,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     the linear, then the nonlinear constraints. They are the multipliers of
     the problem the solver minimises, \code{fn / fnscale}; \code{multipliers}
     below holds the same values by constraint.}
-  \item{w}{the penalty weights, in the layout of \code{u}.}
+  \item{w}{the penalty weights, in the layout and the units of \code{u}.}
   \item{step.nr, fx, scf, psi, upsi, del.k.1, b2n0, b2n, nr, sing, umin,
     not.used, cond.r, cond.h, scf0, xnorm, dnorm, phase, c.k, wmax, sig.k,
     cfincr, dirder, dscal, cosphi, violis, hesstype, modbfgs, modnr, qpterm,
@@ -161,8 +217,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     Kuhn-Tucker test in step \eqn{k} counts that step, whose row describes
     the returned point). \code{fx} (the value of \code{fn} at \code{par}
     for every \code{fnscale}), \code{scf}, \code{psi} and \code{upsi} (the
-    weighted and the unweighted constraint violation) are those of
-    \code{par}; the other elements describe the last step. The final report
+    weighted and the unweighted constraint violation, of the scaled
+    problem) are those of \code{par}; the other elements describe the last
+    step. The final report
     of the report files shows the same figures; \code{history} holds every
     step's row.}
   \item{nr.update}{the triangular factor \eqn{a} of the quasi-Newton matrix
@@ -171,7 +228,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{fnscale}; \code{scf} is the solver's scaling of the objective), as
     a vector of \eqn{n^2} values in column order:
     \code{crossprod(matrix(nr.update, n))} approximates the Hessian of the
-    Lagrangian of \code{fn} (of \code{-fn} when \code{fnscale < 0}).}
+    Lagrangian of \code{fn} (of \code{-fn} when \code{fnscale < 0}) with
+    respect to the user's variables.}
   \item{hessian}{the finite-difference estimate of the Hessian of
     \code{fn} at \code{par}, in the same layout, when
     \code{control$hessian} is \code{TRUE}; zeros otherwise. Its differences
@@ -209,7 +267,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     multipliers of sides that are not active at \code{par}, times their
     residuals), and the tolerances they are judged by: \code{delmin},
     \code{epsx}, \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the
-    number of constraints (bounds included).}
+    number of constraints (bounds included); all of the scaled problem.}
   \item{constraints}{the values at \code{par}: \code{linear}, those of the
     rows of \code{A}, and \code{nonlinear}, those of \code{con}; named by
     \code{rownames(A)} and by the names of \code{con}'s value where they
@@ -241,6 +299,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     of a run that ended with code 0 holds only the values of the test that
     ended it (\code{fx}, \code{upsi}, \code{b2n}). \code{NULL} with
     \code{history = FALSE}. See \code{\link{plot.zefmin}}.}
+  \item{scaling}{the scaling of the solve (see \sQuote{Scaling}):
+    \code{parscale}, the variable scales; \code{objective}, the factor of
+    the objective; \code{linear} and \code{nonlinear}, the factors of the
+    rows of \code{A} and of the values of \code{con}, named like the
+    constraints. All 1 for a problem that is not scaled.}
 }
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by
@@ -255,7 +318,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       derivatives; rescale. \cr
     -11 \tab The objective appears unbounded below: a variable without a
       bound on that side reached the solver's stand-in for infinity
-      (\eqn{|x_i| \ge 10^{19}}{|x_i| >= 1e19}). \tab Check the model for a
+      (\eqn{|x_i / parscale_i| \ge 10^{19}}{|x_i / parscale_i| >= 1e19},
+      in the scaled variables). \tab Check the model for a
       missing bound or constraint, or a sign error in \code{fn}. \cr
     -10 \tab \code{con} (or its Jacobian) cannot be evaluated at the
       current point, or steps were cut short by points where it cannot be

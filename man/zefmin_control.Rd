@@ -83,15 +83,33 @@ zefmin_control(...)
       measure \code{b2n}, the activity tolerance, the step size and the
       number of active sides, then the termination reason. \code{TRUE} for
       every step, a number \eqn{k} for step 1, every \eqn{k}-th step and the
-      last, \code{FALSE} or 0 for none (0).}
+      last, \code{FALSE} or 0 for none (0). The objective is in the units
+      of \code{fn}, the other figures are the solver's, of the scaled
+      problem.}
+    \item{\code{scale}}{scale the problem automatically (\code{TRUE}): the
+      variables by their sizes, the objective when it is in small units,
+      and the nonlinear constraints and rows of \code{A} by their
+      gradients at the start point; see \sQuote{Scaling} in
+      \code{\link{zefmin}}.}
+    \item{\code{parscale}}{the variable scales, as in
+      \code{\link{optim}}: the solver works on \code{par / parscale}; one
+      positive value for all variables or one per variable. \code{NA}
+      (default): automatic ones when \code{scale} is \code{TRUE}, else 1.
+      A given \code{parscale} is used whatever \code{scale} says.}
   }
+  With scaling (see \sQuote{Scaling} in \code{\link{zefmin}}) the
+  tolerances \code{tau0}, \code{del0}, \code{delmin}, \code{epsx} and
+  \code{taubnd} act on the scaled problem: on the variables divided by
+  \code{parscale} and on the constraints times their factors.
+
+
   The trace and the final report go to the protocol file when
   \code{zefmin} is given a \code{name}, and to the console when
   \code{intakt} is \code{TRUE}; with the defaults and no name nothing is
   printed.
 }
 \value{
-  A named list of all 25 control values.
+  A named list of all 27 control values.
 }
 \seealso{\code{\link{zefmin}}}
 \examples{

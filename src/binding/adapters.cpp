@@ -245,6 +245,8 @@ void econgrad(const int* clist, int shift, const double* x, double** grad) {
   }
 }
 
+const char* banner_note() { return probrec->note; }
+
 void user_eval(const double*, int) {}
 
 void eval_extern(int) {}

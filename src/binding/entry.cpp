@@ -288,6 +288,11 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   p->analyt_c = ctl_lgl(control, "analyt.jac");
   p->history = ctl_lgl(control, "history");
   p->trace = ctl_int(control, "trace");
+  const SEXP note = control_value(control, "scaling.note");
+  p->note = TYPEOF(note) == STRSXP && XLENGTH(note) > 0 &&
+                    STRING_ELT(note, 0) != NA_STRING
+                ? R_CHAR(STRING_ELT(note, 0))
+                : nullptr;
   // Values that size the work arrays. Below the byte ceiling every extent
   // fits in an int.
   if (p->iterma == NA_INTEGER || p->iterma < 1)

@@ -50,6 +50,10 @@ struct ProblemRecord {
   int trace;     // control "trace": a console line every trace steps (0 none)
   int traced;    // the last step the trace has printed
   int batch;     // evalfun answers for all nonlinear constraints at once
+  // control "scaling.note": the banner's note on the scaled problem, in the
+  // control list's own memory (protected as an argument of the call); null
+  // for none
+  const char* note;
   SEXP Renv;     // where R closures are evaluated
   SEXP evalfun;  // objective, constraints and their gradients (a function)
   SEXP accfun;   // per-step callback

@@ -8,7 +8,11 @@
 // evaluated, and evaluation errors reported by the user functions shorten
 // the step. A value that is not finite (objective, constraint, and so the
 // merit function or the violation) counts as such an error: no trial point
-// with an undefined value is ever accepted.
+// with an undefined value is ever accepted. In the infeasibility phase the
+// merit function leaves the objective out; there a step is accepted only
+// where the objective is finite (unless it is not at the current point
+// either), so that the phase never ends on a point the objective cannot
+// leave, such as a bound where it is log 0.
 #include <cmath>
 
 #include "../solver/hooks.h"
@@ -39,8 +43,14 @@ void restore_trial() {
   zs.sig = zs.sig_sav;
 }
 
+// Whether the objective is finite at the trial point of the infeasibility
+// phase that keeps_objective_defined examined last.
+int trial_fdef;
+
 // Moves the iterate to the current trial point.
 void accept_trial() {
+  // outside the infeasibility phase the objective was evaluated there
+  zs.fdef = zs.phase == -1 ? trial_fdef : 1;
   zs.fx0 = zs.fx;
   zs.fx = zs.fx1;
   zs.upsi0 = zs.upsi;
@@ -184,6 +194,32 @@ Trial evaluate_trial(double* sigcross) {
   return T_DONE;
 }
 
+// The objective at the user point xuser, counted; whether it is finite.
+int objective_finite_at_user_point() {
+  double f = 0;
+  zs.ferr = 0;
+  ef(zs.xuser, &f);
+  zs.nfeval += 1;
+  const int ok = !zs.ferr && std::isfinite(f);
+  zs.ferr = 0;
+  return ok;
+}
+
+// In the infeasibility phase, before the trial point x1 is accepted:
+// whether the step keeps the objective defined, i.e. the objective is
+// finite at x1, or it is not at x either (then the step cannot make it
+// worse). The value serves this test only; the phase does not use it.
+int keeps_objective_defined() {
+  const int at_trial = objective_finite_at_user_point();  // xuser holds x1
+  trial_fdef = at_trial;
+  if (at_trial) return 1;
+  if (zs.fdef < 0) {
+    for (int i = 1; i <= zs.n; i++) zs.xuser[i] = zs.x[i] * zs.xsc[i];
+    zs.fdef = objective_finite_at_user_point();
+  }
+  return !zs.fdef;
+}
+
 // Merit value the acceptance test compares with: phi, or in the final phase
 // and away from recent changes of the merit function the largest merit value
 // of the last three steps (a non-monotone reference).
@@ -211,6 +247,7 @@ void unimin(double sig) {
   zs.violis[0] = 0;
   zs.sig = sig;
   zs.lscut = 0;
+  trial_fdef = -1;
   if (trace_on()) tracecase(8);
 
   for (;;) {
@@ -277,6 +314,15 @@ void unimin(double sig) {
           zs.sig = std::fmin(2.0, zs.sigbnd);
           continue;
         }
+      }
+      // (the infeasibility phase runs at violations of at least tau0, where
+      // no step is enlarged)
+      if (zs.phase == -1 && !keeps_objective_defined()) {
+        error = 1;
+        if (messages_on()) putmsg(25);
+        zs.lscut = 1;
+        zs.sig *= zs.redfac[j];
+        continue;
       }
       accept_trial();
       return;

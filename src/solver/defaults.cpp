@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "hooks.h"
 #include "routines.h"
 
 namespace zefmin {
@@ -95,6 +96,11 @@ void set_defaults() {
     mes_printf("%s\n", BANNER);
     mes_printf("%s", stamp);
     mes_printf("%s\n", z.name);
+    const char* note = banner_note();
+    if (note != nullptr && *note != '\0') {
+      prot_printf("%s", note);
+      mes_printf("%s", note);
+    }
   }
 }
 

@@ -29,6 +29,10 @@ void econgrad(const int* clist, int shift, const double* x, double** grad);
 void user_eval(const double* x, int mode);
 void eval_extern(int mode);
 
+// Text for the banner of the report files after the problem's name (the
+// caller's note on the problem the solver sees, e.g. its scaling), or null.
+const char* banner_note();
+
 // Per-step report to the caller; *cont = 0 asks the solver to stop.
 void newx(const double* x, const double* u, int itstep, double** table,
           int* cont);

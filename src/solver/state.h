@@ -62,6 +62,9 @@ struct SolverState {
   double xnorm, x0norm, dnorm, d0norm, dscal, cosphi, sigbnd, dirder;
   double sig, sig0, del, del2;
   int singular, same_act, rank, ferr;
+  // the objective is finite at x: 1 yes, 0 no, -1 not known (the
+  // infeasibility phase does not evaluate it)
+  int fdef;
   double umin, infsum, compl_, eta, infeas;
   int cfincr;
   int qpterm;

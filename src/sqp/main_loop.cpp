@@ -130,6 +130,7 @@ int start() {
   z.nflat = z.nsmall = z.nmod = z.nxslow = z.nktslow = 0;
   z.retry = 0;
   z.etaset = 0;
+  z.fdef = -1;
   if (n > 100 || nres > 100) z.te3 = 0;
   for (int i = 1; i <= n; i++) z.perm[i] = z.perm1[i] = i;
 
@@ -232,6 +233,7 @@ Next phase_head() {
     z.optite = -9;
     return GO_RETURN;
   }
+  z.fdef = 1;
   if (!z.gradok[0]) {
     z.fx_known = 1;
     evgradf(z.x, z.gradf);
@@ -792,6 +794,13 @@ void honest_end() {
   if (unbounded_variable()) {
     message(30);
     z.optite = -11;
+    return;
+  }
+  // no acceptable step size because the trials of the last selection were
+  // cut short by failed evaluations: the end is theirs too
+  if (code == -2 && z.lscut) {
+    message(31);
+    z.optite = z.lscut == 1 ? -9 : -10;
     return;
   }
   if (code < 0 || code > 7) return;

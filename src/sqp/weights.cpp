@@ -84,8 +84,13 @@ void update_weights() {
   if (trace_on()) tracecase(12);
 }
 
+// The objective gradient is scaled towards the largest normalizer of the
+// constraints: max(1, |grad|) for a general constraint, 1 for a bound.
+// Without general constraints a largest normalizer of 0 would always
+// propose the floor 1/scfm, whatever the objective, and loosen the progress
+// tests 1e4-fold.
 double step_start_scaling() {
-  double gmax = 0;
+  double gmax = 1;
   for (int k = 1; k <= zs.nlin + zs.nonlin; k++)
     if (zs.normgrad[k] > gmax) gmax = zs.normgrad[k];
   const double lo = 1 / zs.scfm;

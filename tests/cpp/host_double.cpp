@@ -242,6 +242,10 @@ void econgrad(const int* clist, int shift, const double* x, double** grad) {
   }
 }
 
+const char* banner_note() {
+  return problem.note.empty() ? nullptr : problem.note.c_str();
+}
+
 void user_eval(const double*, int) {}
 void eval_extern(int) {}
 

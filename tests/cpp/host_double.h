@@ -60,6 +60,8 @@ struct Problem {
   int te0 = 0, te1 = 0, te2 = 0, te3 = 0, silent = 1, nofiles = 1,
       intakt = 0;
   std::string name;
+  // the banner's note (the R adapter's control "scaling.note"); empty: none
+  std::string note;
 };
 
 // The problem that the hooks serve.

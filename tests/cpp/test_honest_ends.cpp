@@ -674,6 +674,7 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
     double upsi, x1, fx;
     int xup_on;
     float want;
+    int lscut = 0;  // the last step-size selection was cut short by ...
   } cases[] = {
       {7, 1.5, 0, 0, 0, -12},     // regular end above the tolerance
       {5, 1.5, 0, 0, 0, -12},
@@ -685,6 +686,11 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
       {1, 0, 0, NaN, 0, -9},      // values that are not numbers
       {1, NaN, 0, 0, 0, -10},
       {-3, 2.0, 0, 0, 0, -3},     // failures stay
+      {7, 0, 0, 0, 0, -9, 1},     // no progress: ... failed objective values
+      {-2, 0, 0, 0, 0, -9, 1},    // no acceptable step: the same
+      {-2, 0, 0, 0, 0, -10, 2},   // ... failed constraint values
+      {-2, 0, 0, 0, 0, -2},       // without them it stays
+      {-3, 0, 0, 0, 0, -3, 1},
   };
   for (const Case& c : cases) {
     zs.nres = 4;
@@ -699,6 +705,7 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
     zs.gradf[1] = zs.gradf[2] = 0;
     zs.xup_on[1] = c.xup_on;
     zs.xup[1] = c.xup_on ? 1e19 : 1e20;
+    zs.lscut = c.lscut;
     zefmin::honest_end();
     EXPECT_EQ(zs.optite, c.want) << "code " << c.code;
     EXPECT_EQ(zs.optite0, c.code);

@@ -89,3 +89,26 @@ TEST_F(ReportFiles, NamedRunMatchesTheStoredLayout) {
   EXPECT_NE(pro.find("\ngolden qp\n"), std::string::npos);
   EXPECT_NE(pro.find(" termination reason:\n"), std::string::npos);
 }
+
+TEST_F(ReportFiles, HostsNoteFollowsTheNameInBothFiles) {
+  for (int with_note : {1, 0}) {
+    SCOPED_TRACE(with_note ? "with a note" : "without");
+    problem = hs35();
+    problem.nofiles = 0;
+    problem.silent = 0;
+    problem.name = "noted";
+    if (with_note) problem.note = "scaled problem:\n  factor 2.0e+00\n";
+    testhost::solve();
+    testhost::release();
+    for (const char* file : {"notedxxx.pro", "notedxxx.mes"}) {
+      const std::string text = slurp(file);
+      const size_t at = text.find("\nnoted\n");
+      ASSERT_NE(at, std::string::npos) << file;
+      const std::string after = text.substr(at + 7, problem.note.size());
+      if (with_note)
+        EXPECT_EQ(after, problem.note) << file;
+      else
+        EXPECT_EQ(text.find("scaled problem"), std::string::npos) << file;
+    }
+  }
+}

@@ -105,13 +105,13 @@ struct Case {
 std::vector<Case> cases() {
   std::vector<Case> t;
   {
-    // Rosenbrock with an inactive bound: at the solution the descent along
-    // d falls below the rounding level of phi before the Kuhn-Tucker test
-    // holds
+    // Rosenbrock plus 1e6 with an inactive bound: at the solution the
+    // descent along d falls below the rounding level of phi before the
+    // Kuhn-Tucker test holds
     testhost::Problem p = blank(2, 0, 0);
     p.par = {-2, 1};
     p.lower[1] = -1.5;
-    p.f = [](const double* x, int*) { return rosen_f(x); };
+    p.f = [](const double* x, int*) { return 1e6 + rosen_f(x); };
     p.grad = rosen_g;
     t.push_back({"2: negligible descent at a feasible point", p, 2, {1, 1}, 1e-5,
                  [](const std::string&) {

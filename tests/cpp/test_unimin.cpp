@@ -304,8 +304,10 @@ TEST_F(Unimin, ViolationBound) {
   EXPECT_EQ(count(testhost::console, "start unimin"), 1u);
   EXPECT_EQ(count(testhost::console, "    sig= "), 1u);  // only the evaluated trial
 
-  // phase -1: the bound does not apply and f is never evaluated. The start
-  // violates x1 >= 2 by 2; the full step leaves a violation 1 > tau0 = 0.5.
+  // phase -1: the bound does not apply and f is evaluated only at the
+  // accepted trial, to see that it is finite there; its value is not used.
+  // The start violates x1 >= 2 by 2; the full step leaves a violation 1 >
+  // tau0 = 0.5.
   setup(1, 1, 0, 20, slope);
   zs.cgrad[1][1] = 1;
   zs.low[2] = 2;
@@ -315,8 +317,8 @@ TEST_F(Unimin, ViolationBound) {
   zs.tau0 = 0.5;
   zs.fx = 0;
   run();
-  EXPECT_TRUE(sigs.empty());
-  EXPECT_EQ(zs.nfeval, 0);
+  EXPECT_EQ(sigs, std::vector<double>{1});
+  EXPECT_EQ(zs.nfeval, 1);
   EXPECT_EQ(zs.lsterm, 1.0);
   EXPECT_EQ(zs.sig, 1.0);
   EXPECT_EQ(zs.upsi, 1.0);
@@ -613,10 +615,11 @@ TEST_F(Unimin, InfeasiblePhaseAcceptance) {
     zs.fx = 0;
     zs.tau0 = c.tau0;
     zs.dirder = -6;
-    testhost::problem.f = nullptr;  // never evaluated in this phase
     trace_to_console();
     run();
-    EXPECT_TRUE(sigs.empty());
+    // f only at the accepted trial point (x1 = 3 sig)
+    EXPECT_EQ(sigs, c.accepted > 0 ? std::vector<double>{3 * c.accepted}
+                                   : std::vector<double>{});
     EXPECT_EQ(count(testhost::console, "    sig= "), c.trials.size());
     EXPECT_EQ(zs.lsterm, c.accepted > 0 ? 1.0 : -1.0);
     EXPECT_EQ(zs.sig, c.accepted);
@@ -638,6 +641,81 @@ TEST_F(Unimin, ErrorAtAnEarlierTrialOnly) {
   EXPECT_EQ(zs.lsterm, -1.0);
   EXPECT_EQ(messages(),
             "step4\nreduce stepsize due to error-indicator set\nby users function evaluation\n");
+}
+
+// In the infeasibility phase the objective does not enter the merit
+// function, but an accepted step must leave it evaluable. f = -log x1 with
+// x1 >= 0 from x1 = 1 and d = -e1: the full step lands on the bound, where f
+// is log 0; the check shortens it like an error indicator (message 25, the
+// step counts as cut short by the objective) and the half step is taken.
+// Where f is not finite at x either, the check cannot help and the step is
+// taken.
+TEST_F(Unimin, InfeasiblePhaseKeepsObjectiveEvaluable) {
+  const struct {
+    const char* what;
+    int fdef;  // the objective at x: known finite, not known, not finite
+    std::vector<double> trials;
+    double accepted;
+  } cases[] = {
+      {"finite at x", 1, {0, 0.5}, 0.5},
+      {"not known at x: evaluated there", -1, {0, 1, 0.5}, 0.5},
+      {"not finite at x either", 0, {0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup(1, 1, 0, 20, [](const double* x, int*) { return -std::log(x[1]); });
+    open_messages();
+    zs.x[1] = 1;
+    zs.d[1] = -1;
+    zs.xlow[1] = 0;
+    zs.cgrad[1][1] = 1;
+    zs.up[2] = -3;  // x1 <= -3: violated by 4 at x, by 3.5 at the half step
+    residuals();
+    zs.phase = -1;
+    zs.scf = 0;
+    zs.fx = 0;
+    zs.tau0 = 1;
+    zs.dirder = -1;
+    zs.fdef = c.fdef;
+    zs.nfeval = 0;
+    run();
+    EXPECT_EQ(sigs, c.trials);
+    EXPECT_EQ(zs.nfeval, static_cast<int>(c.trials.size()));
+    EXPECT_EQ(zs.lsterm, 1.0);
+    EXPECT_EQ(zs.sig, c.accepted);
+    EXPECT_EQ(zs.x[1], 1 - c.accepted);
+    EXPECT_EQ(zs.fx, 0.0);  // the values serve the check only
+    EXPECT_EQ(zs.fdef, c.accepted < 1 ? 1 : 0);
+    const bool cut = c.accepted < 1;
+    EXPECT_EQ(zs.lscut, cut ? 1 : 0);
+    EXPECT_EQ(messages(), cut ? "step1\nreduce stepsize due to error-indicator "
+                                "set\nby users function evaluation\n"
+                              : "");
+    testhost::release();
+  }
+}
+
+// Outside that phase a trial that the bounds put exactly on x1 = 0, where
+// f = -log x1 + 3 x1 is not finite, is a failed evaluation: the step is
+// shortened until f is finite. From x1 = 1 with d = -2 e1 the trials are at
+// 1 - 2 sig: the full step (-1, put on the bound 0) and the half step (0)
+// fail, the step 0.125 (x1 = 0.75) is taken.
+TEST_F(Unimin, TrialOnTheBoundWhereTheObjectiveIsUndefined) {
+  setup(1, 0, 0, 20,
+        [](const double* x, int*) { return -std::log(x[1]) + 3 * x[1]; });
+  zs.x[1] = 1;
+  zs.d[1] = -2;
+  zs.xlow[1] = 0;
+  residuals();
+  zs.fx = 3;
+  zs.dirder = -4;
+  run();
+  EXPECT_EQ(sigs, (std::vector<double>{0, 0, 0.75}));
+  EXPECT_EQ(zs.lsterm, 1.0);
+  EXPECT_EQ(zs.sig, 0.125);
+  EXPECT_EQ(zs.x[1], 0.75);
+  EXPECT_EQ(zs.lscut, 1);
+  EXPECT_DOUBLE_EQ(zs.fx, -std::log(0.75) + 2.25);
 }
 
 }  // namespace

@@ -216,9 +216,12 @@ TEST(Rescale, Proposals) {
   EXPECT_EQ(zefmin::step_start_scaling(), zs.scfm);
   zs.gfn = 1e5;
   EXPECT_EQ(zefmin::step_start_scaling(), 1 / zs.scfm);
+  // bounds alone: towards their normalizer 1
   testhost::prepare_state(2, 0, 0);
-  zs.gfn = 1;
-  EXPECT_DOUBLE_EQ(zefmin::step_start_scaling(), 1 / zs.scfm);
+  zs.gfn = 4;
+  EXPECT_DOUBLE_EQ(zefmin::step_start_scaling(), 0.25);
+  zs.gfn = 1e-6;
+  EXPECT_EQ(zefmin::step_start_scaling(), zs.scfm);
 
   zs.tau = 0.1;
   zs.tau0 = 1;

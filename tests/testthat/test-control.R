@@ -4,7 +4,8 @@ test_that("the defaults name every key the solver reads", {
   keys <- c("iterma", "nstep", "fnscale", "report", "rep.freq", "analyt",
             "tau0", "tau", "del0", "epsx", "delmin", "taubnd",
             "nreset.multiplier", "difftype", "epsdif", "epsfcn", "hessian",
-            "te0", "te1", "te2", "te3", "silent", "intakt", "history", "trace")
+            "te0", "te1", "te2", "te3", "silent", "intakt", "history", "trace",
+            "scale", "parscale")
   ctl <- zefmin_control()
   expect_setequal(names(ctl), keys)
   # Quiet by default, but report files still possible.
@@ -24,6 +25,10 @@ test_that("overrides are converted to the type the solver reads", {
   # trace: TRUE every step, FALSE none, a count every so many steps
   expect_identical(vapply(list(TRUE, FALSE, 0, 10), function(v)
     zefmin_control(trace = v)$trace, 0L), c(1L, 0L, 0L, 10L))
+  # scaling on by default; parscale NA (automatic) or one value per variable
+  expect_true(zefmin_control()$scale)
+  expect_identical(zefmin_control(parscale = NA)$parscale, NA_real_)
+  expect_identical(zefmin_control(parscale = c(1L, 1000L))$parscale, c(1, 1000))
 })
 
 test_that("unknown, repeated and out-of-range control values are errors", {
@@ -41,7 +46,14 @@ test_that("unknown, repeated and out-of-range control values are errors", {
     list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be a single value"),
     list(ctl = list(history = 1), msg = "control 'history' must be TRUE or FALSE"),
     list(ctl = list(trace = -1), msg = "control 'trace' must be TRUE, FALSE or a whole number"),
-    list(ctl = list(trace = 2.5), msg = "control 'trace' must be TRUE, FALSE or a whole number")
+    list(ctl = list(trace = 2.5), msg = "control 'trace' must be TRUE, FALSE or a whole number"),
+    list(ctl = list(scale = 1), msg = "control 'scale' must be TRUE or FALSE"),
+    list(ctl = list(parscale = c(1, -1)),
+         msg = "control 'parscale' must be NA or a vector of positive finite numbers"),
+    list(ctl = list(parscale = c(1, Inf)),
+         msg = "control 'parscale' must be NA or a vector of positive finite numbers"),
+    list(ctl = list(parscale = "1"),
+         msg = "control 'parscale' must be NA or a vector of positive finite numbers")
   )
   for (cs in cases) {
     expect_error(do.call(zefmin_control, cs$ctl), cs$msg, fixed = TRUE,

@@ -227,11 +227,12 @@ test_that("the user's functions are never called outside the bounds", {
 
 test_that("large coordinates are differenced correctly", {
   # at |x| >= 1e14 the step used to fall below the spacing of doubles: 0/0
-  # for forward differences, a silent 0 for the others
+  # for forward differences, a silent 0 for the others (without scaling,
+  # which would bring the coordinates down to 1e6)
   for (dt in 1:3) {
     for (x0 in c(1e14, -2e15)) {
       res <- zefmin(c(x0, 1), function(x) (x[1] - x0)^2 / abs(x0) + 3 * (x[1] - x0) + x[2]^2,
-                    control = list(difftype = dt, iterma = 1))
+                    control = list(difftype = dt, iterma = 1, scale = FALSE))
       expect_true(all(is.finite(res$gradf)), info = paste(dt, x0))
       expect_equal(res$gradf[1], 3, tolerance = 0.2, info = paste(dt, x0))
     }

@@ -42,8 +42,8 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
   runs <- list(
     # Kuhn-Tucker end
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr), 0L, TRUE),
-    # code 2 at the solution (the bounded Rosenbrock problem hs001)
-    list(zefmin(c(-2, 1), rosenbrock, rosenbrock_gr, lower = c(-Inf, -1.5)), 2L, TRUE),
+    # code 2 at the solution: an offset of 100 hides the last progress
+    list(zefmin(c(-1.2, 1), rosen(100), rosenbrock_gr), 2L, TRUE),
     # code 2 with f 4e-6 above the optimum: the offset hides the progress
     list(zefmin(c(-1.2, 1), rosen(1e10), rosenbrock_gr), 2L, FALSE),
     # no feasible point: the solver's regular end 7 is reported as -12

@@ -102,3 +102,23 @@ test_that("a trace level switches on the levels below it", {
     expect_true(any(grepl(history, pro)))
   })
 })
+
+test_that("the banner of a scaled problem says so, with the factors", {
+  in_temp_dir({
+    # x2 is of size 1e4; the constraint has a gradient of 2e4
+    zefmin(c(1, 1e4), function(x) (x[1] - 2)^2 + (x[2] / 1e4 - 3)^2,
+           con = function(x) x[1] + x[2]^2 / 1e4, con.upper = 2e4,
+           name = "scaled")
+    zefmin(c(1, 1), sq, sq_gr, name = "plain")
+    for (f in c("scaledxx.pro", "scaledxx.mes")) {
+      text <- readLines(f)
+      expect_identical(text[4], "The trace and the final report show the scaled problem of zefmin():")
+      expect_true("parscale:" %in% text)
+      expect_true("  1.000e+00 1.000e+04" %in% text)
+      expect_true("factors of the nonlinear constraints:" %in% text)
+      expect_true("  5.000e-03" %in% text)
+    }
+    expect_false(any(grepl("scaled problem", c(readLines("plainxxx.pro"),
+                                               readLines("plainxxx.mes")))))
+  })
+})

@@ -89,7 +89,8 @@ test_that("zefmin() adds value and convergence and sets the class", {
                 function(x) quad_eval(c(1, 0, x)), A = c(1, 1), lin.lower = 4)
   expect_identical(names(res), c(result_names, "value", "convergence", "success",
                                  "counts", "steps", "kkt", "constraints",
-                                 "multipliers", "bounds", "active", "history"))
+                                 "multipliers", "bounds", "active", "history",
+                                 "scaling"))
   expect_null(attr(res, "zefmin.run"))
   expect_s3_class(res, "zefmin")
   expect_identical(names(res$par), c("a", "b"))

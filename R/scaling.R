@@ -1,0 +1,385 @@
+# Automatic scaling: the problem as the user writes it, in the units where
+# the solver's thresholds fit.
+#
+# The solver's thresholds (the activity and feasibility tolerances, the bound
+# tau0 on the violation, the Kuhn-Tucker and progress tests) are absolute, so
+# its behaviour would depend on the units the user happens to choose.
+# zefmin() hands the solver a transformed problem instead:
+#   - the variables y = x / parscale (control 'parscale', optim's meaning,
+#     or an automatic one when scaling is on);
+#   - the objective times a factor sf taken from its gradient at the start
+#     point, folded into fnscale: the solver minimises sf * fn / fnscale;
+#   - each row of A and each nonlinear constraint, with its bounds, times a
+#     factor from its gradient at the start point.
+# The factors of functions bring a gradient with respect to y that is too
+# large down, and a function in small units (gradient and values small) up,
+# within .scale_limits. The rules were chosen from measurements on the
+# benchmark's collections (see README.md). Everything zefmin() returns and
+# the callback sees is brought back to the user's units (.unscale_list);
+# the solver's own measures (upsi, psi, b2n, del, ...) stay those of the
+# scaled problem.
+
+# The range of every factor.
+.scale_limits <- c(1e-8, 1e8)
+# The rules of the factors of functions (see .gradient_factor): a function
+# whose gradient and values are both below act[1] is brought up to to[1], a
+# gradient above act[2] down to to[2]. The objective is only scaled up: a
+# factor from a steep start would make the Kuhn-Tucker test too loose near
+# the solution, and the solver balances a large objective against the
+# constraints itself (scf).
+.band_objective <- list(act = c(1e-3, Inf), to = c(1, Inf))
+.band_constraints <- list(act = c(1, 100), to = c(1, 100))
+.band_rows <- .band_constraints
+# Automatic variable scales: a variable whose size lies outside this band is
+# scaled by its size.
+.parscale_band <- c(0.01, 100)
+
+# A finite bound at or beyond this counts as no bound in the solver.
+.solver_infinity <- 1e20
+
+# The variable scales: control 'parscale' (length 1 or n), else with
+# scaling on the automatic ones, else 1.
+.parscale <- function(ctrl, x, lo, up) {
+  n <- length(x)
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  given <- ctrl$parscale
+  if (length(given) == 1L && is.na(given)) {
+    if (!isTRUE(ctrl$scale)) return(rep(1, n))
+    return(.auto_parscale(x, lo, up))
+  }
+  if (!(length(given) %in% c(1L, n)))
+    stop(sprintf(paste("control 'parscale' must have length 1 or %d (the",
+                       "number of variables), not %d"), n, length(given)),
+         call. = FALSE)
+  ps <- rep_len(as.double(given), n)
+  far <- which(.bound_size(lo, up) / ps >= .solver_infinity)
+  if (length(far) > 0L)
+    stop(sprintf(paste("control 'parscale' puts a bound of variable %d at",
+                       "or beyond 1e20 in the scaled problem, where the",
+                       "solver takes it for no bound"), far[1L]),
+         call. = FALSE)
+  ps
+}
+
+# Elementwise maximum of a and b (b of a's length or a single number), and
+# v kept within [lo, hi], for vectors without NA: pmax and pmin cost ten
+# times as much, and .to_user runs at every evaluation.
+.vmax <- function(a, b) {
+  b <- rep_len(b, length(a))
+  i <- b > a
+  a[i] <- b[i]
+  a
+}
+.clamp <- function(v, lo, hi) {
+  lo <- rep_len(lo, length(v))
+  hi <- rep_len(hi, length(v))
+  i <- v < lo
+  v[i] <- lo[i]
+  i <- v > hi
+  v[i] <- hi[i]
+  v
+}
+
+# The magnitude of bounds that the solver takes for bounds (0 for the
+# others).
+.finite_size <- function(b) {
+  v <- abs(b)
+  v[!(is.finite(v) & v < .solver_infinity)] <- 0
+  v
+}
+
+# The largest finite bound of each variable in magnitude (0 for none).
+.bound_size <- function(lo, up) .vmax(.finite_size(lo), .finite_size(up))
+
+# Automatic variable scales. The size of a variable is the magnitude of its
+# start value when that lies strictly inside its bounds and is not 0;
+# otherwise, for a box with both bounds finite, the larger magnitude of its
+# bounds; otherwise it is not known. A start value on a bound (or outside)
+# says little about the size (a positivity bound of 1e-8), nor does one
+# bound alone. A known size outside .parscale_band becomes the scale; every
+# other variable keeps 1. `lo` and `up` without NA.
+.auto_parscale <- function(x, lo, up) {
+  size <- abs(x)
+  inside <- x != 0 & x > lo & x < up
+  if (!all(inside)) {
+    box <- !inside & lo > -Inf & up < Inf
+    size[box] <- .vmax(abs(lo[box]), abs(up[box]))
+    size[!inside & !box] <- 1
+  }
+  ps <- rep(1, length(x))
+  out <- size > 0 & (size < .parscale_band[1L] | size > .parscale_band[2L])
+  if (!any(out)) return(ps)
+  ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
+  # a finite bound must stay finite for the solver
+  .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
+}
+
+# The factor of a function from its gradient g (with respect to the scaled
+# variables) and the size of its values (the value at the start point, and
+# its finite bounds): a largest gradient entry above the band is brought down
+# to its upper target; a function whose gradient and values are both below
+# the band (a function in small units; a small gradient alone may be a
+# stationary point) is brought up so that the larger of them reaches the
+# lower target; anything else keeps 1, and so does a function without a
+# finite gradient entry. Within .scale_limits.
+.gradient_factor <- function(g, size, band) {
+  .row_factors(matrix(g, 1L), size, band)
+}
+
+# The factor of each row of a matrix of gradients (one row per function),
+# with the sizes of their values.
+.row_factors <- function(J, size, band) {
+  m <- NROW(J)
+  if (m == 0L) return(numeric(0))
+  J <- abs(J)
+  J[is.na(J) | J == Inf] <- 0
+  if (m == 1L) {
+    big <- max(0, J)
+  } else {
+    big <- J[, 1L]
+    for (j in seq_len(ncol(J))[-1L]) {
+      col <- J[, j]
+      i <- col > big
+      big[i] <- col[i]
+    }
+  }
+  size[is.na(size)] <- Inf
+  both <- .vmax(big, size)
+  f <- rep(1, m)
+  down <- big > band$act[2L]
+  up <- !down & big > 0 & both < band$act[1L]
+  f[down] <- band$to[2L] / big[down]
+  f[up] <- band$to[1L] / both[up]
+  .clamp(f, .scale_limits[1L], .scale_limits[2L])
+}
+
+# The size of the values of functions: the larger of |value| and the
+# magnitudes of their finite bounds.
+.value_size <- function(v, lo, up) .vmax(abs(v), .bound_size(lo, up))
+
+# A bound in the scaled variables; bounds that the solver takes for none
+# stay none.
+.scale_bound <- function(b, ps) {
+  none <- !is.na(b) & abs(b) >= .solver_infinity
+  b[none] <- sign(b[none]) * Inf
+  b / ps
+}
+
+# The step of the solver's first difference of each variable at y (in the
+# scaled variables), with its sign: the offset of the first point it
+# evaluates away from y, as plan_difference (src/linesearch/evaluate.cpp)
+# chooses it for the symmetric and the one-sided formulas; NA in the rare
+# cases it handles otherwise (a step raised to the rounding floor, a box too
+# narrow for the formula). Only a cache depends on it: a wrong guess costs
+# an evaluation.
+.difference_steps <- function(y, lo, up, ctrl) {
+  type <- ctrl$difftype
+  hdif <- min(0.1 * ctrl$epsfcn^c(1 / 2, 1 / 3, 1 / 7)[type], 0.01)
+  h <- .clamp(hdif * (1 + abs(y)), 0,
+              min(0.01, if (type == 3L) ctrl$taubnd / 4 else ctrl$taubnd))
+  floor <- 8 * .Machine$double.eps * abs(y)
+  room_up <- up - y
+  room_dn <- y - lo
+  step <- rep(NA_real_, length(y))
+  if (type == 1L) {
+    # the scheme's own direction (up from y >= 0), else the other one
+    own <- 2 * (y >= 0) - 1
+    down <- own < 0
+    own_room <- room_up
+    own_room[down] <- room_dn[down]
+    other_room <- room_dn
+    other_room[down] <- room_up[down]
+    other <- other_room >= h
+    step[other] <- -own[other] * h[other]
+    fits <- own_room >= h
+    step[fits] <- own[fits] * h[fits]
+  } else {
+    reach_sym <- if (type == 2L) 1 else 4
+    reach_one <- if (type == 2L) 2 else 6
+    one <- .vmax(.clamp(h * (if (type == 2L) 2 else 1), 0,
+                        ctrl$taubnd / reach_one), floor)
+    toward_up <- room_up >= room_dn
+    big <- room_dn
+    big[toward_up] <- room_up[toward_up]
+    sided <- big >= reach_one * one
+    step[sided] <- (2 * toward_up[sided] - 1) * one[sided]
+    sym <- room_up >= reach_sym * h & room_dn >= reach_sym * h
+    step[sym] <- h[sym]
+  }
+  step[h < floor] <- NA
+  step
+}
+
+# Forward differences of `f` (a vector function of the user's point) at the
+# solver's start point y0, in the scaled variables and inside the bounds:
+# the slopes that the factors of a function given without its derivative
+# come from. One call of f per variable that is not fixed, at the point of
+# the solver's own first difference where it is known (`step`, from
+# .difference_steps; so that its answer can serve the solver, see
+# .slope_store), else a step of 1e-7 (1 + |y|) towards the side with room.
+# J: the slopes (NA where f failed); at: the moved coordinate of each user
+# point; values: f's answers (NULL where none was taken); x0: the user's
+# start point. An error of f ends the slopes; those not taken stay NA.
+.start_slopes <- function(f, y0, f0, s, ylo, yup, step) {
+  n <- length(y0)
+  k <- length(f0)
+  J <- matrix(NA_real_, k, n)
+  at <- rep(NA_real_, n)
+  values <- vector("list", n)
+  x0 <- .to_user(y0, s)
+  room_up <- yup - y0
+  room_dn <- y0 - ylo
+  fixed <- !(room_up > 0 | room_dn > 0)
+  J[, fixed] <- 0
+  own <- is.na(step) & !fixed
+  if (any(own)) {
+    h <- 1e-7 * (1 + abs(y0[own]))
+    up <- room_up[own] >= h | room_up[own] >= room_dn[own]
+    step[own] <- ifelse(up, pmin(h, room_up[own]), -pmin(h, room_dn[own]))
+  }
+  tryCatch(for (i in which(!fixed)) {
+    yi <- y0[i] + step[i]
+    xi <- x0
+    xi[i] <- if (s$scaled_x) .clamp(yi * s$ps[i], s$lo[i], s$up[i]) else yi
+    fi <- f(xi)
+    if (!is.double(fi)) fi <- as.double(.as_values(fi))
+    if (length(fi) != k) next
+    at[i] <- xi[i]
+    values[[i]] <- fi
+    J[, i] <- (fi - f0) / (yi - y0[i])
+  }, error = function(e) NULL)
+  J[!is.finite(J)] <- NA
+  list(J = J, at = at, values = values, x0 = x0)
+}
+
+# The answers of f at the points of .start_slopes, for the solver's first
+# differences at the start point, which ask for the same points: a function
+# of the user's point that gives the stored answer, NULL for a point it
+# does not hold, and FALSE once the solver has asked for a point that
+# differs from the start point in more than one coordinate (its first
+# step): the store is of no more use then.
+.slope_store <- function(slopes) {
+  if (is.null(slopes)) return(NULL)
+  x0 <- slopes$x0
+  at <- slopes$at
+  values <- slopes$values
+  function(x) {
+    d <- which(x != x0)
+    if (length(d) != 1L) return(if (length(d) > 1L) FALSE)
+    if (!identical(x[d], at[d])) return(NULL)
+    values[[d]]
+  }
+}
+
+# The factors of the objective and of the nonlinear constraints from their
+# gradients at the solver's start point y0 (the user's, or differenced when
+# the derivative is not given; then the slopes are kept in s$fn_slopes and
+# s$con_slopes for .slope_store). `s` holds the variable scales.
+.function_factors <- function(s, y0, ylo, yup, ctrl, fn_at, f0, g0, con_at,
+                              c0, J0, con_lo, con_up) {
+  ps <- s$ps
+  fnscale <- ctrl$fnscale
+  m <- length(c0)
+  if ((is.null(g0) && is.finite(f0)) || (m > 0L && is.null(J0))) {
+    ylo[is.na(ylo)] <- -Inf
+    yup[is.na(yup)] <- Inf
+    step <- .difference_steps(y0, ylo, yup, ctrl)
+  }
+  g <- if (!is.null(g0)) as.double(g0) * ps else if (is.finite(f0)) {
+    s$fn_slopes <- .start_slopes(fn_at, y0, f0, s, ylo, yup, step)
+    s$fn_slopes$J
+  } else NA
+  s$sf <- .gradient_factor(g / abs(fnscale), abs(f0 / fnscale),
+                           .band_objective)
+  if (m > 0L) {
+    J <- if (!is.null(J0)) matrix(as.double(J0), m) * rep(ps, each = m) else {
+      s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, step)
+      s$con_slopes$J
+    }
+    s$sc <- .row_factors(J, .value_size(c0, con_lo, con_up), .band_constraints)
+  }
+  s
+}
+
+# The scaling of a problem before any function is called: variable scales
+# and the factors of the linear rows; the objective and the nonlinear
+# constraints get theirs from .function_factors.
+.scaling <- function(ctrl, x, lo, up, A, lin_lo, lin_up) {
+  ps <- .parscale(ctrl, x, lo, up)
+  AS <- if (!is.null(A)) A * rep(ps, each = nrow(A))
+  sl <- if (isTRUE(ctrl$scale) && !is.null(A))
+    .row_factors(AS, .value_size(drop(A %*% x), lin_lo, lin_up), .band_rows) else
+    rep(1, NROW(A))
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  list(on = isTRUE(ctrl$scale), ps = ps, sf = 1, sl = sl, sc = numeric(0),
+       scaled_x = any(ps != 1), lo = lo, up = up,
+       A = if (!is.null(A)) AS * sl)
+}
+
+# The user's point of the solver's point y: y * parscale, kept inside the
+# bounds against rounding.
+.to_user <- function(y, s) {
+  if (!s$scaled_x) return(y)
+  .clamp(y * s$ps, s$lo, s$up)
+}
+
+# The factor of each constraint (bounds, rows of A, nonlinear constraints)
+# in the solver's problem: a multiplier of the solver divided by sf and
+# multiplied by it is the user's.
+.constraint_factors <- function(s) c(1 / s$ps, s$sl, s$sc)
+
+# The elements of a solver list (final or snapshot) that depend on the units,
+# brought to the user's: par, gradf, u, w, and the n x n matrices.
+.unscale_list <- function(res, s) {
+  n <- length(s$ps)
+  res$par <- .to_user(res$par, s)
+  res$gradf <- res$gradf / s$ps
+  side <- rep(.constraint_factors(s), each = 2L) / s$sf
+  res$u <- res$u * side
+  res$w <- res$w * side
+  if (s$scaled_x) {
+    if (length(res$nr.update) == n * n)
+      res$nr.update <- res$nr.update / rep(s$ps, each = n)
+    if (length(res$hessian) == n * n)
+      res$hessian <- res$hessian / (s$ps %o% s$ps)[seq_len(n * n)]
+  }
+  res
+}
+
+# Whether anything is scaled at all.
+.scaled <- function(s) {
+  s$scaled_x || s$sf != 1 || any(s$sl != 1) || any(s$sc != 1)
+}
+
+# The text of the report files' banner for a scaled problem: what the
+# protocol shows and the factors.
+.scaling_note <- function(s, fnscale) {
+  if (!.scaled(s)) return("")
+  num <- function(v) {
+    v <- formatC(v, format = "e", digits = 3)
+    lines <- split(v, ceiling(seq_along(v) / 5))
+    paste0("  ", vapply(lines, paste, "", collapse = " "), collapse = "\n")
+  }
+  paste0(
+    "The trace and the final report show the scaled problem of zefmin():\n",
+    "variables x / parscale, the objective sf * fn / fnscale, linear rows\n",
+    "and nonlinear constraints times their factors, with their bounds.\n",
+    sprintf("sf = %.3e (fnscale = %.3e)\n", s$sf, fnscale),
+    "parscale:\n", num(s$ps), "\n",
+    if (length(s$sl) > 0L) paste0("factors of the linear rows:\n", num(s$sl), "\n"),
+    if (length(s$sc) > 0L)
+      paste0("factors of the nonlinear constraints:\n", num(s$sc), "\n"))
+}
+
+# The scaling of a solve as the result reports it, named like the
+# constraints.
+.scaling_factors <- function(s, par_names, lin_names, con_names) {
+  named <- function(v, nm) {
+    names(v) <- nm
+    v
+  }
+  list(parscale = named(s$ps, par_names), objective = s$sf,
+       linear = named(s$sl, lin_names), nonlinear = named(s$sc, con_names))
+}

@@ -1,0 +1,197 @@
+# Automatic scaling: problems in the units users write them in, and results
+# in those units.
+
+# HS71 (f* = 17.0140173), optionally in other units: variables y = xs * x,
+# objective fs * f, constraints cs * c. The derivatives follow by the chain
+# rule, and the multipliers of the rescaled problem are those of HS71 times
+# fs / cs (the bounds: fs / xs).
+hs071 <- function(fs = 1, cs = c(1, 1), xs = rep(1, 4)) {
+  f <- function(x) x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3]
+  g <- function(x) c(x[4] * (2 * x[1] + x[2] + x[3]), x[1] * x[4],
+                     x[1] * x[4] + 1, x[1] * (x[1] + x[2] + x[3]))
+  cf <- function(x) c(prod(x), sum(x^2))
+  cj <- function(x) rbind(c(x[2] * x[3] * x[4], x[1] * x[3] * x[4],
+                            x[1] * x[2] * x[4], x[1] * x[2] * x[3]), 2 * x)
+  list(par = xs * c(1, 5, 5, 1), fn = function(y) fs * f(y / xs),
+       gr = function(y) fs * g(y / xs) / xs,
+       con = function(y) cs * cf(y / xs),
+       con.jac = function(y) sweep(cs * cj(y / xs), 2, xs, "/"),
+       lower = xs, upper = 5 * xs, con.lower = cs * c(25, 40),
+       con.upper = cs * c(Inf, 40))
+}
+
+solve_problem <- function(p, ...) {
+  do.call(zefmin, c(p[c("par", "fn", "gr", "lower", "upper", "con",
+                        "con.jac", "con.lower", "con.upper")], list(...)))
+}
+
+test_that("problems in natural units, small objectives and wide ranges are solved", {
+  # Without scaling each of them ended off the solution (the first three
+  # even with a "success": the absolute Kuhn-Tucker test of a small
+  # gradient holds anywhere near it), or with code -2.
+  r2 <- sqrt(2)
+  i4 <- 1:4
+  S <- 1e-4 * tcrossprod(0.5 + 0.1 * i4) + diag((0.005 + 0.001 * i4)^2)
+  mu <- 1e-4 * (1 + 0.5 * i4)
+  xs <- c(1e4, 1, 1e-4)
+  hs065 <- function(y) {
+    x <- y / xs
+    (x[1] - x[2])^2 + (x[1] + x[2] - 10)^2 / 9 + (x[3] - 5)^2
+  }
+  cases <- list(
+    list(what = "HS71 with its objective times 1e-8", fstar = 1.70140173e-7,
+         solve = function() solve_problem(hs071(fs = 1e-8))),
+    list(what = "a portfolio's variance (size 1e-4)", fstar = 8.313205e-5,
+         solve = function() zefmin(
+           rep(0.25, 4), function(w) sum(w * (S %*% w)),
+           function(w) drop(2 * S %*% w), lower = 0, upper = 0.5,
+           A = rbind(rep(1, 4), mu), lin.lower = c(1, 1.1 * mean(mu)),
+           lin.upper = c(1, Inf))),
+    list(what = "HS65 with variables times 1e4, 1, 1e-4", fstar = 0.9535288567,
+         solve = function() zefmin(
+           xs * c(-4.5, 5, 0), hs065, lower = xs * c(-4.5, -4.5, -5),
+           upper = xs * c(4.5, 4.5, 5),
+           con = function(y) 48 - sum((y / xs)^2), con.lower = 0)),
+    list(what = "a three-bar truss with its stresses in Pa, values only",
+         fstar = 263.8958434,
+         solve = function() zefmin(
+           c(0.5, 0.5), function(x) (2 * r2 * x[1] + x[2]) * 100,
+           lower = 0, upper = 1, con.upper = 2e7, con = function(x) {
+             v <- r2 * x[1]^2 + 2 * x[1] * x[2]
+             2e7 * c((r2 * x[1] + x[2]) / v, x[2] / v, 1 / (r2 * x[2] + x[1]))
+           })),
+    # -sum(log x) from far outside the budget: the infeasibility phase put
+    # x on the bound 0, where the objective is log 0, and ended with -9
+    list(what = "a log objective from a far infeasible start", fstar = log(40320),
+         solve = function() zefmin(
+           rep(100, 8), function(x) -sum(log(x)), function(x) -1 / x,
+           lower = 0, A = matrix(1:8, 1), lin.upper = 8))
+  )
+  for (cs in cases) {
+    res <- cs$solve()
+    expect_true(res$success, info = cs$what)
+    expect_equal(res$value, cs$fstar, tolerance = 1e-7, info = cs$what)
+  }
+})
+
+test_that("gradient, multipliers and Hessian come back in the user's units", {
+  # HS71 itself without scaling, and in units that the scaling has to undo
+  fs <- 1e-6
+  cs <- c(1e-5, 1e4)
+  xs <- c(1e3, 1, 1e-3, 1)
+  base <- solve_problem(hs071(), control = list(scale = FALSE, hessian = TRUE))
+  snaps <- list()
+  res <- solve_problem(hs071(fs, cs, xs), control = list(hessian = TRUE),
+                       callback = function(info) {
+                         snaps[[length(snaps) + 1L]] <<- info
+                         TRUE
+                       })
+  expect_true(base$success && res$success)
+  # every kind of factor is at work
+  k <- res$scaling
+  expect_true(k$objective > 1 && all(k$nonlinear != 1) &&
+                all(k$parscale[c(1, 3)] != 1))
+  expect_equal(res$par, xs * base$par, tolerance = 1e-5)
+  expect_equal(res$value, fs * base$value, tolerance = 1e-7)
+  expect_equal(res$fx, res$value)
+  expect_equal(res$gradf, fs * base$gradf / xs, tolerance = 1e-5)
+  expect_equal(res$multipliers$nonlinear, fs * base$multipliers$nonlinear / cs,
+               tolerance = 1e-5)
+  expect_equal(res$multipliers$par, fs * base$multipliers$par / xs,
+               tolerance = 1e-5)
+  expect_equal(res$hessian, fs * base$hessian / as.vector(xs %o% xs),
+               tolerance = 1e-4)
+  expect_equal(res$history$fx[nrow(res$history)], res$value)
+  # the callback's snapshots are in the same units: the last one is at the
+  # final point, where the run ended by the Kuhn-Tucker test
+  last <- snaps[[length(snaps)]]
+  expect_equal(res$convergence, 0L)
+  expect_equal(last$par, res$par)
+  expect_equal(last$gradf, res$gradf)
+  expect_equal(last$fx, res$value)
+
+  # the variables alone in other units, with parscale undoing them exactly:
+  # the solver runs the same steps, and every figure transforms exactly,
+  # the quasi-Newton factor and the penalty weights included
+  same <- solve_problem(hs071(xs = xs),
+                        control = list(scale = FALSE, parscale = xs, hessian = TRUE))
+  side <- rep(c(1 / xs, 1, 1), each = 2)
+  expect_identical(same$steps, base$steps)
+  expect_equal(same$par, xs * base$par, tolerance = 1e-12)
+  expect_equal(same$gradf, base$gradf / xs, tolerance = 1e-10)
+  expect_equal(same$u, base$u * side, tolerance = 1e-10)
+  expect_equal(same$w, base$w * side, tolerance = 1e-10)
+  expect_equal(same$nr.update, base$nr.update / rep(xs, each = 4), tolerance = 1e-10)
+  expect_equal(same$hessian, base$hessian / as.vector(xs %o% xs), tolerance = 1e-6)
+  expect_equal(same$history$fx, base$history$fx, tolerance = 1e-12)
+})
+
+test_that("the automatic variable scales follow the sizes that par and the box show", {
+  # size: |par| strictly inside the bounds, else the larger bound of a
+  # finite box; scaled when outside [0.01, 100]
+  par <- c(5e3, 2e-3, 1e-8, 0, 0, 150, 3, 0)
+  lower <- c(-Inf, -Inf, 1e-8, -5e-4, 0, 145, 0, -1e6)
+  upper <- c(Inf, Inf, Inf, 5e-4, Inf, 162, 10, 1e6)
+  res <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
+                control = list(iterma = 1))
+  expect_equal(unname(res$scaling$parscale),
+               c(5e3, 2e-3, 1, 5e-4, 1, 150, 1, 1e6))
+  # a given parscale (optim's meaning: the solver works on par / parscale)
+  # is taken as it is, with scaling on or off
+  for (s in c(TRUE, FALSE)) {
+    res <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
+                  control = list(iterma = 1, scale = s, parscale = 2))
+    expect_equal(unname(res$scaling$parscale), rep(2, 8))
+  }
+  off <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
+                control = list(iterma = 1, scale = FALSE))
+  expect_true(all(off$scaling$parscale == 1) && off$scaling$objective == 1)
+  expect_error(zefmin(par, sum, control = list(parscale = c(1, 2))),
+               "control 'parscale' must have length 1 or 8 (the number of variables), not 2",
+               fixed = TRUE)
+  expect_error(zefmin(1, sum, upper = 1e16, control = list(parscale = 1e-5)),
+               "control 'parscale' puts a bound of variable 1 at or beyond 1e20",
+               fixed = TRUE)
+})
+
+test_that("scaled variables stay inside the bounds and run off only at 1e19 scales", {
+  # the solver's point times parscale is kept in the box against rounding
+  # ((0.7 / 0.3) * 0.3 is above 0.7)
+  outside <- 0L
+  f <- function(x) {
+    if (any(x < 0.1 | x > 0.7)) outside <<- outside + 1L
+    sum((x - 1)^2)
+  }
+  res <- zefmin(c(0.3, 0.3), f, lower = 0.1, upper = 0.7,
+                control = list(parscale = 0.3))
+  expect_identical(outside, 0L)
+  expect_equal(res$par, c(0.7, 0.7))
+  # an objective unbounded below: the stand-in for infinity is 1e19 scales
+  res <- zefmin(c(0.5, 0.5), function(x) -sum(x^2), function(x) -2 * x,
+                control = list(parscale = 1e-3))
+  expect_identical(res$convergence, -11L)
+  expect_true(any(abs(res$par) >= 1e16))
+})
+
+test_that("the slopes of values-only functions at the start cost nothing", {
+  # the scaling's differences at the start point are those the solver's
+  # first gradient needs: with factors of 1 the calls are the same as
+  # without scaling
+  calls <- 0L
+  fn <- function(x) {
+    calls <<- calls + 1L
+    sum((x - 2)^2) + x[1] * x[2]
+  }
+  count <- function(...) {
+    calls <<- 0L
+    res <- zefmin(c(0.5, 1, 1.5), fn, lower = c(0, 0, 1.5), con = function(x) sum(x^2),
+                  con.upper = 10, ...)
+    expect_true(res$success)
+    calls
+  }
+  for (dt in 1:3) {
+    on <- count(control = list(difftype = dt))
+    expect_identical(on, count(control = list(difftype = dt, scale = FALSE)),
+                     info = dt)
+  }
+})

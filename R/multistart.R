@@ -27,9 +27,9 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   up <- .expand_bound(upper, n, "upper", "variables")
   .check_bound_pair(lo, up, "lower", "upper")
   ctrl <- .merge_control(control)
-  # Read from the user's list: the spread of the design and the floor of the
-  # clustering distance, in the units in which the solver sees the problem.
-  parscale <- if (is.list(control)) control$parscale
+  # The user's variable scales (NULL without): the spread of the design and
+  # the floor of the clustering distance.
+  parscale <- .parscale_given(ctrl, n)
   if (!is.numeric(cluster.tol) || length(cluster.tol) != 1L ||
       !is.finite(cluster.tol) || cluster.tol < 0)
     stop("'cluster.tol' must be a non-negative number", call. = FALSE)
@@ -215,13 +215,7 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 # floor of the clustering distance).
 .spread <- function(par, parscale, floor = c("par", "1")) {
   n <- length(par)
-  if (!is.null(parscale)) {
-    if (!is.numeric(parscale) || !(length(parscale) %in% c(1L, n)) ||
-        !all(is.finite(parscale)) || any(parscale <= 0))
-      stop(sprintf(paste("control 'parscale' must be a positive number or",
-                         "%d positive numbers"), n), call. = FALSE)
-    return(rep_len(as.double(parscale), n))
-  }
+  if (!is.null(parscale)) return(rep_len(as.double(parscale), n))
   if (match.arg(floor) == "1") rep(1, n) else pmax(1, abs(as.double(par)))
 }
 

@@ -37,22 +37,29 @@
 # A finite bound at or beyond this counts as no bound in the solver.
 .solver_infinity <- 1e20
 
+# The scales that control 'parscale' gives for n variables (length 1 or n),
+# or NULL when it is NA (automatic). `ctrl` is a checked control list.
+.parscale_given <- function(ctrl, n) {
+  given <- ctrl$parscale
+  if (length(given) == 1L && is.na(given)) return(NULL)
+  if (!(length(given) %in% c(1L, n)))
+    stop(sprintf(paste("control 'parscale' must have length 1 or %d (the",
+                       "number of variables), not %d"), n, length(given)),
+         call. = FALSE)
+  rep_len(as.double(given), n)
+}
+
 # The variable scales: control 'parscale' (length 1 or n), else with
 # scaling on the automatic ones, else 1.
 .parscale <- function(ctrl, x, lo, up) {
   n <- length(x)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
-  given <- ctrl$parscale
-  if (length(given) == 1L && is.na(given)) {
+  ps <- .parscale_given(ctrl, n)
+  if (is.null(ps)) {
     if (!isTRUE(ctrl$scale)) return(rep(1, n))
     return(.auto_parscale(x, lo, up))
   }
-  if (!(length(given) %in% c(1L, n)))
-    stop(sprintf(paste("control 'parscale' must have length 1 or %d (the",
-                       "number of variables), not %d"), n, length(given)),
-         call. = FALSE)
-  ps <- rep_len(as.double(given), n)
   far <- which(.bound_size(lo, up) / ps >= .solver_infinity)
   if (length(far) > 0L)
     stop(sprintf(paste("control 'parscale' puts a bound of variable %d at",

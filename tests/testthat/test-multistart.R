@@ -46,8 +46,19 @@ test_that("the design starts at par, fills finite bounds and spreads one scale a
   }
   expect_equal(Rudirod:::.multistart_design(par, 1, lower, upper),
                matrix(par, 1))
-  expect_error(Rudirod:::.multistart_design(par, 3, lower, upper, c(1, -1)),
-               "'parscale' must be a positive number or 5 positive numbers")
+  # control$parscale reaches the design, and is checked as zefmin() checks it
+  quad <- function(x) sum((x - 1)^2)
+  r <- zefmin_multistart(par, quad, lower = lower, upper = upper, nstart = 11,
+                         control = list(parscale = cases[[2]]$parscale),
+                         seed = 2)
+  expect_true(all(r$points$start[-1, 3] >= -20.5 &
+                    r$points$start[-1, 3] <= -19.5))
+  expect_error(zefmin_multistart(par, quad, nstart = 3,
+                                 control = list(parscale = c(1, -1))),
+               "control 'parscale' must be NA or a vector of positive")
+  expect_error(zefmin_multistart(par, quad, nstart = 3,
+                                 control = list(parscale = c(1, 2))),
+               "control 'parscale' must have length 1 or 5")
 })
 
 test_that("par is the first start and the one a single zefmin() makes; two minima, the lower is found", {

@@ -668,7 +668,7 @@ TEST_F(HonestEnds, LargeButFiniteSolutionIsNotUnbounded) {
 // ---- the final checks of sqp_main
 
 TEST_F(HonestEnds, FinalChecksOfTheCode) {
-  testhost::prepare_state(2, 0, 0);
+  testhost::prepare_state(2, 2, 0);  // nres = 4
   struct Case {
     float code;
     double upsi, x1, fx;
@@ -693,7 +693,6 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
       {-3, 0, 0, 0, 0, -3, 1},
   };
   for (const Case& c : cases) {
-    zs.nres = 4;
     zs.delmin = 0.25;  // tolerance 1
     zs.optite = c.code;
     zs.upsi = c.upsi;

@@ -103,6 +103,9 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
       format(x$violation, digits = digits), "\n", sep = "")
   if (nrow(x$constraints) > 0L) {
     cat("\nConstraints:\n")
+    # plain numbers unless they need far more room than powers of ten
+    op <- options(scipen = 4L)
+    on.exit(options(op), add = TRUE)
     print(x$constraints, digits = digits, row.names = FALSE, ...)
   } else {
     cat("\nNo constraints.\n")

@@ -12,6 +12,9 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
   cat("largest constraint violation: ",
       format(.violation(x), digits = digits), "\n", sep = "")
   cat("steps: ", x$steps, "; evaluations: ", .counts_text(x), "\n", sep = "")
+  if (isTRUE(x$scaling$rescaled))
+    cat("(in two runs: the second started at the first's end with the",
+        "variable scales of that point)\n")
   cat("par:\n")
   print(x$par, digits = digits, ...)
   invisible(x)

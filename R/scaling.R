@@ -388,5 +388,52 @@
     v
   }
   list(parscale = named(s$ps, par_names), objective = s$sf,
-       linear = named(s$sl, lin_names), nonlinear = named(s$sc, con_names))
+       linear = named(s$sl, lin_names), nonlinear = named(s$sc, con_names),
+       rescaled = FALSE)
+}
+
+# The first run's end calls for a second run with the automatic scales of
+# its end point when scaling is on and the variable scales were automatic,
+# the end is regular or a failed step-size selection (the failure that a
+# bad scale causes), and
+#  - it is not a success, or one whose Kuhn-Tucker test was loose: a
+#    gradient norm above 100 (where the scaling brings the largest entries)
+#    makes the test b2n <= epsx (1 + gfn) relative to the largest parts of
+#    the gradient only;
+#  - for some variable the end point's scale differs from the one used by
+#    a factor of 100 or more.
+.rescale_wanted <- function(res, control, lower, upper) {
+  if (!(res$convergence %in% c(0:7, -2L))) return(FALSE)
+  if (isTRUE(res$success) && !(res$kkt[["gfn"]] >= .band_constraints$to[2L]))
+    return(FALSE)
+  ctrl <- .merge_control(control)
+  if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, length(res$par))))
+    return(FALSE)
+  n <- length(res$par)
+  lo <- rep_len(as.double(lower), n)
+  up <- rep_len(as.double(upper), n)
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  used <- unname(res$scaling$parscale)
+  new <- .auto_parscale(unname(res$par), lo, up)
+  max(new / used, used / new) >= .parscale_band[2L]
+}
+
+# One result of two runs, the second started at the first's end: the
+# second's result (the first's when only the first succeeded), with the
+# counts, steps, run time and history of both; `scaling$rescaled` says so.
+.join_runs <- function(first, second) {
+  res <- if (isTRUE(first$success) && !isTRUE(second$success)) first else
+    second
+  res$counts <- first$counts + second$counts
+  res$steps <- first$steps + second$steps
+  res$runtime <- first$runtime + second$runtime
+  if (!is.null(first$history) && !is.null(second$history)) {
+    h2 <- second$history
+    h2$step.nr <- h2$step.nr + first$steps
+    res$history <- rbind(first$history, h2)
+  }
+  res$scaling$rescaled <- TRUE
+  res$scaling$first.parscale <- first$scaling$parscale
+  res
 }

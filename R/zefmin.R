@@ -7,6 +7,27 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
                    name = NULL) {
+  run <- function(start)
+    .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
+                lin.lower = lin.lower, lin.upper = lin.upper, con = con,
+                con.jac = con.jac, con.lower = con.lower,
+                con.upper = con.upper, control = control,
+                callback = callback, name = name)
+  res <- run(par)
+  # Automatic variable scales come from the start point. When the end point
+  # shows sizes far from them, the Kuhn-Tucker test has judged a badly
+  # scaled problem: the solve is repeated once from there, with the scales
+  # of that point (R/scaling.R).
+  if (.rescale_wanted(res, control, lower, upper))
+    res <- .join_runs(res, run(res$par))
+  res
+}
+
+.zefmin_run <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
+                        A = NULL, lin.lower = -Inf, lin.upper = Inf,
+                        con = NULL, con.jac = NULL, con.lower = -Inf,
+                        con.upper = Inf, control = list(), callback = NULL,
+                        name = NULL) {
   # ---- start point
   if (!is.numeric(par) || length(par) == 0L)
     stop("'par' must be a non-empty numeric vector", call. = FALSE)

@@ -194,6 +194,19 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   the factors. The element \code{scaling} of the result holds the factors;
   \code{control$scale = FALSE} turns the automatic ones off (a given
   \code{parscale} is used all the same).
+
+  The automatic variable scales come from the start point, which may lie
+  far from the solution. When a run ends with a failed step-size selection
+  (-2), or regularly (codes 0 to 7) but without \code{success} or with a
+  Kuhn-Tucker test made loose by a large gradient (\code{kkt["gfn"]} above
+  100, where the test is relative to the gradient's largest parts only),
+  at a point whose own automatic scales differ from those used by a factor
+  of 100 or more for some variable, \code{zefmin} solves once more from
+  that point with its scales. The result is the second run's (the first's when
+  only the first succeeds), with the counts, steps, run time and history of
+  both; \code{scaling$rescaled} is then \code{TRUE}. \code{callback} sees
+  both runs, each counting its steps from 1; report files show the second.
+  A given \code{parscale} or \code{scale = FALSE} never restarts.
 }
 \value{
   A list of class \code{"zefmin"}. Its first 40 elements are the solver's,
@@ -303,7 +316,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{parscale}, the variable scales; \code{objective}, the factor of
     the objective; \code{linear} and \code{nonlinear}, the factors of the
     rows of \code{A} and of the values of \code{con}, named like the
-    constraints. All 1 for a problem that is not scaled.}
+    constraints. All 1 for a problem that is not scaled. \code{rescaled}:
+    whether the solve was repeated from the first run's end with the
+    scales of that point, and then \code{first.parscale}, the scales of
+    the first run.}
 }
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by

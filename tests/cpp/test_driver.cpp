@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host_double.h"
+#include "temp_dir.h"
 
 using zefmin::zs;
 namespace fs = std::filesystem;
@@ -63,20 +64,8 @@ std::string first_lines(const std::string& s, int k) {
 
 // Each test runs in a fresh temporary directory, since the driver creates
 // its report files in the current directory.
-class Driver : public testing::Test {
+class Driver : public InTempDir {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/zefmin_driver_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    testhost::release();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   // Names of the files in the directory, sorted, separated by blanks.
   std::string files() const {
     std::string s;
@@ -87,7 +76,6 @@ class Driver : public testing::Test {
     for (const auto& f : v) s += (s.empty() ? "" : " ") + f;
     return s;
   }
-  fs::path old_, dir_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host_double.h"
+#include "temp_dir.h"
 #include "test_problems.h"
 
 using testhost::problem;
@@ -45,25 +46,7 @@ std::string masked(const std::string& text) {
   return out.str();
 }
 
-class ReportFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zefmin_reportXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_ = cwd;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    testhost::release();
-    ASSERT_EQ(chdir(old_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string dir_, old_;
-};
+using ReportFiles = InTempDir;
 
 }  // namespace
 

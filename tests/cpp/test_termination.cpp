@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host_double.h"
+#include "temp_dir.h"
 
 using testhost::problem;
 using zefmin::zs;
@@ -58,20 +59,8 @@ const char* const TAUQP_MAX = "qpterm<0: no dir. of. desc., tauqp max";  // mess
 
 // Runs in a fresh directory with the message file on; the text of the
 // message file after the solve.
-class Termination : public ::testing::Test {
+class Termination : public InTempDir {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/zefmin_term_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    testhost::release();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   std::string solve(testhost::Problem p) {
     p.silent = 0;
     p.nofiles = 0;
@@ -90,7 +79,6 @@ class Termination : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path old_, dir_;
 };
 
 struct Case {

@@ -392,31 +392,35 @@
        rescaled = FALSE)
 }
 
-# The first run's end calls for a second run with the automatic scales of
-# its end point when scaling is on and the variable scales were automatic,
-# the end is regular or a failed step-size selection (the failure that a
-# bad scale causes), and
+# The variable scales of a second run, started at the first run's end, or
+# NULL when none is wanted. A second run is wanted when scaling is on and the
+# variable scales were automatic, the end is regular or a failed step-size
+# selection (the failure that a bad scale causes) at a feasible point (the
+# solver's own tolerance; an infeasible end says nothing about sizes), and
 #  - it is not a success, or one whose Kuhn-Tucker test was loose: a
 #    gradient norm above 100 (where the scaling brings the largest entries)
 #    makes the test b2n <= epsx (1 + gfn) relative to the largest parts of
 #    the gradient only;
-#  - for some variable the end point's scale differs from the one used by
-#    a factor of 100 or more.
+#  - for some variable the end point's automatic scale differs from the one
+#    used by a factor of 100 or more.
 .rescale_wanted <- function(res, control, lower, upper) {
-  if (!(res$convergence %in% c(0:7, -2L))) return(FALSE)
-  if (isTRUE(res$success) && !(res$kkt[["gfn"]] >= .band_constraints$to[2L]))
-    return(FALSE)
+  if (!(res$convergence %in% c(0:7, -2L))) return(NULL)
+  k <- res$kkt
+  if (!(k[["upsi"]] <= k[["nres"]] * k[["delmin"]])) return(NULL)
+  if (isTRUE(res$success) && !(k[["gfn"]] >= .band_constraints$to[2L]))
+    return(NULL)
   ctrl <- .merge_control(control)
-  if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, length(res$par))))
-    return(FALSE)
   n <- length(res$par)
+  if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))
+    return(NULL)
   lo <- rep_len(as.double(lower), n)
   up <- rep_len(as.double(upper), n)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
   used <- unname(res$scaling$parscale)
   new <- .auto_parscale(unname(res$par), lo, up)
-  max(new / used, used / new) >= .parscale_band[2L]
+  if (max(new / used, used / new) < .parscale_band[2L]) return(NULL)
+  new
 }
 
 # One result of two runs, the second started at the first's end: the

@@ -7,19 +7,24 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
                    name = NULL) {
-  run <- function(start)
+  run <- function(start, control)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
                 con.jac = con.jac, con.lower = con.lower,
                 con.upper = con.upper, control = control,
                 callback = callback, name = name)
-  res <- run(par)
+  res <- run(par, control)
   # Automatic variable scales come from the start point. When the end point
-  # shows sizes far from them, the Kuhn-Tucker test has judged a badly
-  # scaled problem: the solve is repeated once from there, with the scales
-  # of that point (R/scaling.R).
-  if (.rescale_wanted(res, control, lower, upper))
-    res <- .join_runs(res, run(res$par))
+  # shows sizes far from them and the end is not verified (or its
+  # Kuhn-Tucker test was loose), the solve is repeated once from there, with
+  # the scales of that point (R/scaling.R).
+  ps <- .rescale_wanted(res, control, lower, upper)
+  if (!is.null(ps)) {
+    again_control <- if (is.list(control)) control else list()
+    again_control$parscale <- ps
+    again <- run(res$par, again_control)
+    res <- .join_runs(res, again)
+  }
   res
 }
 

@@ -200,8 +200,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   (-2), or regularly (codes 0 to 7) but without \code{success} or with a
   Kuhn-Tucker test made loose by a large gradient (\code{kkt["gfn"]} above
   100, where the test is relative to the gradient's largest parts only),
-  at a point whose own automatic scales differ from those used by a factor
-  of 100 or more for some variable, \code{zefmin} solves once more from
+  at a feasible point whose own automatic scales differ from those used by
+  a factor of 100 or more for some variable, \code{zefmin} solves once more from
   that point with its scales. The result is the second run's (the first's when
   only the first succeeds), with the counts, steps, run time and history of
   both; \code{scaling$rescaled} is then \code{TRUE}. \code{callback} sees

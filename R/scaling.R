@@ -104,11 +104,16 @@
 # otherwise, for a box with both bounds finite, the larger magnitude of its
 # bounds; otherwise it is not known. A start value on a bound (or outside)
 # says little about the size (a positivity bound of 1e-8), nor does one
-# bound alone. A known size outside .parscale_band becomes the scale; every
-# other variable keeps 1. `lo` and `up` without NA.
+# bound alone, nor a value a hundred times below the box's larger bound (a
+# weight of 1e-4 in [0, 0.2]: the size of the box counts). A known size
+# outside .parscale_band becomes the scale; every other variable keeps 1.
+# `lo` and `up` without NA.
 .auto_parscale <- function(x, lo, up) {
   size <- abs(x)
   inside <- x != 0 & x > lo & x < up
+  finite_box <- lo > -Inf & up < Inf
+  inside[finite_box & size * .parscale_band[2L] < .vmax(abs(lo), abs(up))] <-
+    FALSE
   if (!all(inside)) {
     box <- !inside & lo > -Inf & up < Inf
     size[box] <- .vmax(abs(lo[box]), abs(up[box]))
@@ -393,22 +398,23 @@
 }
 
 # The variable scales of a second run, started at the first run's end, or
-# NULL when none is wanted. A second run is wanted when scaling is on and the
-# variable scales were automatic, the end is regular or a failed step-size
-# selection (the failure that a bad scale causes) at a feasible point (the
-# solver's own tolerance; an infeasible end says nothing about sizes), and
-#  - it is not a success, or one whose Kuhn-Tucker test was loose: a
-#    gradient norm above 100 (where the scaling brings the largest entries)
-#    makes the test b2n <= epsx (1 + gfn) relative to the largest parts of
-#    the gradient only;
-#  - for some variable the end point's automatic scale differs from the one
-#    used by a factor of 100 or more.
+# NULL when none is wanted. Only when scaling is on, the variable scales were
+# automatic, and the end is regular or a failed step-size selection (the
+# failure that a bad scale causes) at a feasible point (by the solver's own
+# tolerance; an infeasible end says little about sizes). The end point's own
+# automatic scales are then compared with those used:
+#  - a scale used that is 100 times or more below the end point's hides
+#    the variable from the Kuhn-Tucker test (its scaled gradient is tiny):
+#    always a second run;
+#  - one 100 times or more above it (a variable that shrank, often to 0)
+#    inflates the variable's scaled gradient: a second run only when the end
+#    is not a success, or when the gradient norm exceeds 100 (where the
+#    scaling brings the largest entries), which makes the test
+#    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
 .rescale_wanted <- function(res, control, lower, upper) {
   if (!(res$convergence %in% c(0:7, -2L))) return(NULL)
   k <- res$kkt
   if (!(k[["upsi"]] <= k[["nres"]] * k[["delmin"]])) return(NULL)
-  if (isTRUE(res$success) && !(k[["gfn"]] >= .band_constraints$to[2L]))
-    return(NULL)
   ctrl <- .merge_control(control)
   n <- length(res$par)
   if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))
@@ -419,8 +425,10 @@
   up[is.na(up)] <- Inf
   used <- unname(res$scaling$parscale)
   new <- .auto_parscale(unname(res$par), lo, up)
-  if (max(new / used, used / new) < .parscale_band[2L]) return(NULL)
-  new
+  band <- .parscale_band[2L]
+  hidden <- any(new / used >= band)
+  loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]
+  if (hidden || (loose && any(used / new >= band))) new else NULL
 }
 
 # One result of two runs, the second started at the first's end: the

@@ -104,16 +104,19 @@
 # otherwise, for a box with both bounds finite, the larger magnitude of its
 # bounds; otherwise it is not known. A start value on a bound (or outside)
 # says little about the size (a positivity bound of 1e-8), nor does one
-# bound alone, nor a value a hundred times below the box's larger bound (a
-# weight of 1e-4 in [0, 0.2]: the size of the box counts). A known size
-# outside .parscale_band becomes the scale; every other variable keeps 1.
-# `lo` and `up` without NA.
-.auto_parscale <- function(x, lo, up) {
+# bound alone, nor a start value a hundred times below the box's larger
+# bound (a weight of 1e-4 in [0, 0.2]: the size of the box counts). At the
+# end of a run (`start` FALSE) such a value is what the run found, and
+# counts. A known size outside .parscale_band becomes the scale; every other
+# variable keeps 1. `lo` and `up` without NA.
+.auto_parscale <- function(x, lo, up, start = TRUE) {
   size <- abs(x)
   inside <- x != 0 & x > lo & x < up
-  finite_box <- lo > -Inf & up < Inf
-  inside[finite_box & size * .parscale_band[2L] < .vmax(abs(lo), abs(up))] <-
-    FALSE
+  if (start) {
+    small <- lo > -Inf & up < Inf &
+      size * .parscale_band[2L] < .vmax(abs(lo), abs(up))
+    inside[small] <- FALSE
+  }
   if (!all(inside)) {
     box <- !inside & lo > -Inf & up < Inf
     size[box] <- .vmax(abs(lo[box]), abs(up[box]))
@@ -424,7 +427,7 @@
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
   used <- unname(res$scaling$parscale)
-  new <- .auto_parscale(unname(res$par), lo, up)
+  new <- .auto_parscale(unname(res$par), lo, up, start = FALSE)
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)
   loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]

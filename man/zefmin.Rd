@@ -157,7 +157,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       that size is known and lies outside [0.01, 100]: the magnitude of its
       start value when that lies strictly inside its bounds and is not 0,
       else the larger magnitude of its bounds when both are finite (a start
-      value on a bound, or a single bound, tells nothing about the size);
+      value on a bound, a single bound, or a start value a hundred times
+      below the larger bound of its box tells nothing about the size);
     \item each nonlinear constraint and each row of \code{A}, with its
       bounds: times a factor from its gradient (with respect to the scaled
       variables) at the start point moved into the bounds, which brings a

@@ -128,26 +128,27 @@ test_that("gradient, multipliers and Hessian come back in the user's units", {
 
 test_that("the automatic variable scales follow the sizes that par and the box show", {
   # size: |par| strictly inside the bounds, else the larger bound of a
-  # finite box; scaled when outside [0.01, 100]
-  par <- c(5e3, 2e-3, 1e-8, 0, 0, 150, 3, 0)
-  lower <- c(-Inf, -Inf, 1e-8, -5e-4, 0, 145, 0, -1e6)
-  upper <- c(Inf, Inf, Inf, 5e-4, Inf, 162, 10, 1e6)
+  # finite box (also for a start a hundred times below it); scaled when
+  # outside [0.01, 100]
+  par <- c(5e3, 2e-3, 1e-8, 0, 0, 150, 3, 0, 1e-4, 5e-6)
+  lower <- c(-Inf, -Inf, 1e-8, -5e-4, 0, 145, 0, -1e6, 0, 0)
+  upper <- c(Inf, Inf, Inf, 5e-4, Inf, 162, 10, 1e6, 0.2, 1e-3)
   res <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
                 control = list(iterma = 1))
   expect_equal(unname(res$scaling$parscale),
-               c(5e3, 2e-3, 1, 5e-4, 1, 150, 1, 1e6))
+               c(5e3, 2e-3, 1, 5e-4, 1, 150, 1, 1e6, 1, 1e-3))
   # a given parscale (optim's meaning: the solver works on par / parscale)
   # is taken as it is, with scaling on or off
   for (s in c(TRUE, FALSE)) {
     res <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
                   control = list(iterma = 1, scale = s, parscale = 2))
-    expect_equal(unname(res$scaling$parscale), rep(2, 8))
+    expect_equal(unname(res$scaling$parscale), rep(2, 10))
   }
   off <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
                 control = list(iterma = 1, scale = FALSE))
   expect_true(all(off$scaling$parscale == 1) && off$scaling$objective == 1)
   expect_error(zefmin(par, sum, control = list(parscale = c(1, 2))),
-               "control 'parscale' must have length 1 or 8 (the number of variables), not 2",
+               "control 'parscale' must have length 1 or 10 (the number of variables), not 2",
                fixed = TRUE)
   expect_error(zefmin(1, sum, upper = 1e16, control = list(parscale = 1e-5)),
                "control 'parscale' puts a bound of variable 1 at or beyond 1e20",

@@ -238,17 +238,22 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   unname(matrix(as.double(starts), nrow(starts), n))
 }
 
-# The random-number state of the user's session, and putting it back.
+# The random-number state of the user's session, and putting it back: the
+# seed, or when the session has none yet, the kinds of generator (which a
+# seed of another kind would otherwise leave behind).
 .save_seed <- function() {
-  if (exists(".Random.seed", envir = globalenv(), inherits = FALSE))
-    get(".Random.seed", envir = globalenv(), inherits = FALSE)
+  list(seed = if (exists(".Random.seed", envir = globalenv(),
+                         inherits = FALSE))
+         get(".Random.seed", envir = globalenv(), inherits = FALSE),
+       kind = RNGkind())
 }
 .restore_seed <- function(saved) {
-  if (is.null(saved)) {
+  if (is.null(saved$seed)) {
+    RNGkind(saved$kind[1L], saved$kind[2L], saved$kind[3L])
     if (exists(".Random.seed", envir = globalenv(), inherits = FALSE))
       rm(".Random.seed", envir = globalenv())
   } else {
-    assign(".Random.seed", saved, envir = globalenv())
+    assign(".Random.seed", saved$seed, envir = globalenv())
   }
   invisible(NULL)
 }

@@ -116,10 +116,14 @@ test_that("the same seed gives the same run; the user's random numbers are left 
   expect_identical(c1$points, c2$points)
   expect_identical(multistart(nstart = 5, seed = c1$seed)$points, c1$points)
 
-  # A session without a random-number state keeps none.
+  # A session without a random-number state keeps none, and its kind of
+  # generator.
+  RNGkind("Mersenne-Twister", "Inversion", "Rejection")
+  kind <- RNGkind()
   rm(".Random.seed", envir = globalenv())
   multistart(nstart = 3, seed = 1)
   expect_false(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
+  expect_identical(RNGkind(), kind)
   set.seed(NULL)
 })
 

@@ -198,20 +198,24 @@ test_that("the slopes of values-only functions at the start cost nothing", {
 })
 
 test_that("a start far from the solution's sizes is followed by a run with the end point's scales", {
-  # Gamma likelihood of waiting times in seconds: the rate's optimum is
-  # 0.0038, its start 1 (so no automatic scale), and the run stops short of
-  # a verified end until the rate is scaled.
-  set.seed(42)
-  y <- stats::rgamma(500, shape = 2.5, rate = 0.004)
+  # Gamma likelihood of waiting times in seconds (the quantiles of a gamma
+  # distribution with rate 0.004): the rate's optimum is 0.004, its start 1
+  # (so no automatic scale), and the run stops short of a verified end
+  # until the rate is scaled. The maximum likelihood estimate solves
+  # log(a) - digamma(a) = log(mean(y)) - mean(log(y)), rate = a / mean(y).
+  y <- stats::qgamma(stats::ppoints(500), shape = 2.5, rate = 0.004)
+  a <- stats::uniroot(function(a) log(a) - digamma(a) -
+                        (log(mean(y)) - mean(log(y))), c(0.1, 100),
+                      tol = 1e-14)$root
   nll <- function(p) -sum(stats::dgamma(y, shape = p[["shape"]],
                                         rate = p[["rate"]], log = TRUE))
   start <- c(shape = 1, rate = 1)
   r <- zefmin(start, nll, lower = c(1e-6, 1e-9))
   expect_true(r$success)
   expect_true(r$scaling$rescaled)
-  expect_equal(unname(r$par), c(2.280886, 0.003815869), tolerance = 1e-5)
+  expect_equal(unname(r$par), c(a, a / mean(y)), tolerance = 1e-5)
   expect_equal(unname(r$scaling$first.parscale), c(1, 1))
-  expect_lt(abs(r$scaling$parscale[["rate"]] - 0.0038), 1e-4)
+  expect_equal(r$scaling$parscale[["rate"]], a / mean(y), tolerance = 1e-3)
   expect_equal(nrow(r$history), r$steps)
   expect_identical(r$history$step.nr, as.double(seq_len(r$steps)))
   # with the scales given, or without scaling, one run only

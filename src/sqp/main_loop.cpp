@@ -669,7 +669,12 @@ Next after_accepted_step() {
   if (z.phase >= 0) z.gstale = 0;
   lagrangian_gradient(z.gphi1);
 
-  // scale of a restarted factor from the curvature along the step
+  // scale of a restarted factor from the curvature along the step. A
+  // restart gives A = idscale^2 I = |dx| / (4 |dg|) I, which is the inverse
+  // of the curvature, not the curvature.
+  // The scale of the curvature itself, sqrt(|dg| / |dx|), was measured on
+  // both benchmark collections and lost problems (badly scaled powers) and
+  // took up to 90 times the evaluations from far starts, so it is not used.
   for (int i = 1; i <= n; i++) z.wz[i] = z.gphi1[i] - z.gphi0[i];
   double dgn = norm_range(1, n, z.wz);
   double dxn = norm_range(1, n, z.difx);

@@ -38,15 +38,21 @@
 }
 
 # The start point and the user's functions of a problem, checked before
-# anything evaluates them.
-.check_par_and_functions <- function(par, fn, gr, con, con.jac) {
-  if (!is.numeric(par) || length(par) == 0L || !all(is.finite(par)))
-    stop("'par' must be a non-empty numeric vector of finite values",
-         call. = FALSE)
+# anything evaluates them (zefmin(), zefmin_check_derivatives() and
+# zefmin_multistart()).
+.check_par_and_functions <- function(par, fn, gr, con, con.jac,
+                                     callback = NULL) {
+  if (!is.numeric(par) || length(par) == 0L)
+    stop("'par' must be a non-empty numeric vector", call. = FALSE)
+  if (!all(is.finite(par)))
+    stop("'par' must hold finite values only", call. = FALSE)
   .check_function(fn, "fn")
   .check_function(gr, "gr", null_ok = TRUE)
   .check_function(con, "con", null_ok = TRUE)
   .check_function(con.jac, "con.jac", null_ok = TRUE)
+  .check_function(callback, "callback", null_ok = TRUE)
+  if (!is.null(con.jac) && is.null(con))
+    stop("'con.jac' is given without 'con'", call. = FALSE)
 }
 
 zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
@@ -56,8 +62,6 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   if (is.null(gr) && is.null(con.jac))
     stop("give 'gr' or 'con.jac': there is no derivative to check",
          call. = FALSE)
-  if (!is.null(con.jac) && is.null(con))
-    stop("'con.jac' is given without 'con'", call. = FALSE)
   if (!is.numeric(tol) || length(tol) != 1L || !is.finite(tol) || tol <= 0)
     stop("'tol' must be a positive number", call. = FALSE)
   n <- length(par)
@@ -75,7 +79,9 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
 
   # The functions whose derivatives are checked, one value vector each, and
   # their derivatives as (functions x variables) matrices.
-  x1 <- .into_bounds(as.double(par), lo, up)
+  # par moved into the bounds as zefmin() moves it (default del0)
+  x1 <- .start_in_bounds(as.double(par), lo, up, .start_del0(
+    .control_defaults$del0, list(lo, up), list(numeric(0), numeric(0))))
   c1 <- if (!is.null(con)) con(at(x1), ...)
   m <- length(c1)
   value <- function(x) {
@@ -164,22 +170,6 @@ print.zefmin_derivative_check <- function(x, ...) {
     for (f in x$findings) cat(strwrap(f, exdent = 2), sep = "\n")
   }
   invisible(x)
-}
-
-# A start value outside its bounds moved inside, as the solver does: to the
-# middle of a finite range, otherwise twice the activity tolerance (1, at
-# most a quarter of the smallest range) inside the one bound.
-.into_bounds <- function(x, lo, up) {
-  w <- (up - lo)[is.finite(up - lo) & up > lo]
-  del0 <- min(1, w / 4)
-  out <- x < lo | x > up
-  both <- out & is.finite(lo) & is.finite(up)
-  x[both] <- (lo[both] + up[both]) / 2
-  low <- out & !both & is.finite(lo)
-  x[low] <- lo[low] + 2 * del0
-  high <- out & !both & is.finite(up)
-  x[high] <- up[high] - 2 * del0
-  x
 }
 
 # A second point, away from the first by a tenth of (1 + |x|) in a fixed

@@ -11,7 +11,9 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
       "\n", sep = "")
   cat("largest constraint violation: ",
       format(.violation(x), digits = digits), "\n", sep = "")
-  cat("steps: ", x$steps, "; evaluations: ", .counts_text(x), "\n", sep = "")
+  cat("steps: ", x$steps, "; evaluations: ",
+      .counts_text(x$counts, length(x$constraints$nonlinear) > 0L), "\n",
+      sep = "")
   if (isTRUE(x$scaling$rescaled))
     cat("(in two runs: the second started at the first's end with the",
         "variable scales of that point)\n")
@@ -22,10 +24,9 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
 
 # The solver's counters in words; the constraint counters only where there
 # are nonlinear constraints.
-.counts_text <- function(x) {
-  k <- x$counts
-  if (length(x$constraints$nonlinear) == 0L) k <- k[1:2]
-  paste(names(k), k, collapse = ", ")
+.counts_text <- function(counts, nonlinear) {
+  if (!nonlinear) counts <- counts[1:2]
+  paste(names(counts), counts, collapse = ", ")
 }
 
 # What to do after an end that is not a success, by code (see the table of
@@ -36,8 +37,7 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
   infeasible <- paste("no feasible point was found: check that the",
                       "constraints can hold together, or start elsewhere")
   if (code >= 2L) {
-    k <- as.list(x$kkt)
-    if (isTRUE(k$upsi > k$nres * k$delmin))
+    if (isTRUE(x$kkt[["upsi"]] > .kkt_tolerances(x$kkt)[["upsi"]]))
       return(paste("the end is regular, but", infeasible))
     return(paste("the end is regular, but the point fails the relaxed",
                  "Kuhn-Tucker test: rescale the problem, give derivatives",
@@ -82,15 +82,15 @@ summary.zefmin <- function(object, ...) {
                upper = b[keep, 2L], active = act[keep],
                multiplier = unname(mult[keep]), stringsAsFactors = FALSE)
   })
-  kkt <- as.list(x$kkt)
+  kkt <- x$kkt
+  tol <- .kkt_tolerances(kkt)
   structure(list(success = x$success, convergence = x$convergence,
                  message = x$message, value = x$value,
                  violation = .violation(x), steps = x$steps,
                  constraints = do.call(rbind, rows),
-                 kkt = c(b2n = kkt$b2n, b2n.tol = 100 * kkt$epsx * (1 + kkt$gfn),
-                         upsi = kkt$upsi, upsi.tol = kkt$nres * kkt$delmin,
-                         compl = kkt$compl,
-                         compl.tol = kkt$sw * kkt$nres * kkt$delmin),
+                 kkt = c(b2n = kkt[["b2n"]], b2n.tol = tol[["b2n"]],
+                         upsi = kkt[["upsi"]], upsi.tol = tol[["upsi"]],
+                         compl = kkt[["compl"]], compl.tol = tol[["compl"]]),
                  counts = x$counts,
                  nonlinear = length(x$constraints$nonlinear) > 0L),
             class = "summary.zefmin")
@@ -120,9 +120,7 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
       "), violation upsi ", f(k[["upsi"]]), " (", f(k[["upsi.tol"]]),
       "), complementarity ", f(k[["compl"]]), " (", f(k[["compl.tol"]]),
       ")\n", sep = "")
-  counts <- if (x$nonlinear) x$counts else x$counts[1:2]
-  cat("Evaluations: ", paste(names(counts), counts, collapse = ", "), "\n",
-      sep = "")
+  cat("Evaluations: ", .counts_text(x$counts, x$nonlinear), "\n", sep = "")
   invisible(x)
 }
 

@@ -64,10 +64,24 @@
 .zefmin_verdict <- function(code, kkt) {
   if (is.na(code) || code < 0L || code > 7L) return(FALSE)
   if (code <= 1L) return(TRUE)
+  tol <- .kkt_tolerances(kkt)
+  isTRUE(kkt[["upsi"]] <= tol[["upsi"]] && kkt[["b2n"]] >= 0 &&
+           kkt[["b2n"]] <= tol[["b2n"]] && kkt[["compl"]] <= tol[["compl"]])
+}
+
+# The tolerances of the relaxed Kuhn-Tucker test from the measures `kkt` of
+# a result: b2n at most 100 epsx (1 + gfn), the violation upsi at most the
+# feasibility tolerance nres * delmin, complementarity at most sw times it.
+.kkt_tolerances <- function(kkt) {
   k <- as.list(kkt)
-  tol <- k$nres * k$delmin
-  isTRUE(k$upsi <= tol && k$b2n >= 0 &&
-           k$b2n <= 100 * k$epsx * (1 + k$gfn) && k$compl <= k$sw * tol)
+  feas <- k$nres * k$delmin
+  c(b2n = 100 * k$epsx * (1 + k$gfn), upsi = feas, compl = k$sw * feas)
+}
+
+# Whether the point of a result is feasible within the solver's feasibility
+# tolerance nres * delmin (FALSE for a violation that is not a number).
+.feasible_end <- function(kkt) {
+  isTRUE(kkt[["upsi"]] <= .kkt_tolerances(kkt)[["upsi"]])
 }
 
 # The history table as a data frame: the solver's 32 columns, "fx" in the

@@ -417,7 +417,7 @@
 .rescale_wanted <- function(res, control, lower, upper) {
   if (!(res$convergence %in% c(0:7, -2L))) return(NULL)
   k <- res$kkt
-  if (!(k[["upsi"]] <= k[["nres"]] * k[["delmin"]])) return(NULL)
+  if (!.feasible_end(k)) return(NULL)
   ctrl <- .merge_control(control)
   n <- length(res$par)
   if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))

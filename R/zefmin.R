@@ -33,11 +33,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
                         name = NULL) {
-  # ---- start point
-  if (!is.numeric(par) || length(par) == 0L)
-    stop("'par' must be a non-empty numeric vector", call. = FALSE)
-  if (!all(is.finite(par)))
-    stop("'par' must hold finite values only", call. = FALSE)
+  # ---- start point and functions
+  .check_par_and_functions(par, fn, gr, con, con.jac, callback)
   par_names <- names(par)
   x0 <- as.double(par)
   n <- length(x0)
@@ -46,15 +43,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     names(x) <- par_names
     x
   }
-
-  # ---- functions
-  .check_function(fn, "fn")
-  .check_function(gr, "gr", null_ok = TRUE)
-  .check_function(con, "con", null_ok = TRUE)
-  .check_function(con.jac, "con.jac", null_ok = TRUE)
-  .check_function(callback, "callback", null_ok = TRUE)
-  if (!is.null(con.jac) && is.null(con))
-    stop("'con.jac' is given without 'con'", call. = FALSE)
 
   # ---- bounds on the variables
   lo <- .expand_bound(lower, n, "lower", "variables")

@@ -87,6 +87,26 @@ void gradient_failure(int constraint) {
   zs.optite = constraint ? -10 : -9;
 }
 
+// The objective gradient at x, whose objective value fx is known, counted.
+// Returns 0, with the end -9 set, when it is not usable.
+int objective_gradient() {
+  zs.fx_known = 1;
+  evgradf(zs.x, zs.gradf);
+  zs.ngeval++;
+  if (!zs.fgerr) return 1;
+  gradient_failure(0);
+  return 0;
+}
+
+// The gradients of the nonlinear constraints in nonlist. Returns 0, with
+// the end -10 set, when one is not usable.
+int listed_gradients() {
+  eval_listed_gradients();
+  if (!zs.cgerr) return 1;
+  gradient_failure(1);
+  return 0;
+}
+
 // The rest of the row of a step that ends before the step along d (a
 // Kuhn-Tucker end, the slow-progress end, a failed gradient), from the
 // state, so that the row describes the returned point like that of a
@@ -208,12 +228,7 @@ int start() {
     z.upsi += vl + vu;
     z.psi += z.w[2 * i - 1] * vl + z.w[2 * i] * vu;
   }
-  eval_listed_gradients();
-  if (z.cgerr) {
-    gradient_failure(1);
-    return 0;
-  }
-  return 1;
+  return listed_gradients();
 }
 
 // Phase head: the infeasibility phase, or the objective at x.
@@ -235,13 +250,7 @@ Next phase_head() {
   }
   z.fdef = 1;
   if (!z.gradok[0]) {
-    z.fx_known = 1;
-    evgradf(z.x, z.gradf);
-    z.ngeval++;
-    if (z.fgerr) {
-      gradient_failure(0);
-      return GO_RETURN;
-    }
+    if (!objective_gradient()) return GO_RETURN;
     z.gradok[0] = 1;
     z.gstale = 0;
   }
@@ -643,14 +652,9 @@ Next after_accepted_step() {
   lagrangian_gradient(z.gphi0);
   z.gradok[0] = 0;
   for (int k = z.nlin + 1; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
+  // fx is the accepted trial point's value
   if (z.phase >= 0) {
-    z.fx_known = 1;  // the accepted trial point's value
-    evgradf(z.x, z.gradf);
-    z.ngeval++;
-    if (z.fgerr) {
-      gradient_failure(0);
-      return GO_RETURN;
-    }
+    if (!objective_gradient()) return GO_RETURN;
     z.gradok[0] = 1;
   }
   z.nonlist[0] = 0;
@@ -661,11 +665,7 @@ Next after_accepted_step() {
       z.cgrad[0][i - n] = (c % 2 == 0) ? -1 : 1;
     }
   }
-  eval_listed_gradients();
-  if (z.cgerr) {
-    gradient_failure(1);
-    return GO_RETURN;
-  }
+  if (!listed_gradients()) return GO_RETURN;
   if (z.phase >= 0) z.gstale = 0;
   lagrangian_gradient(z.gphi1);
 
@@ -687,11 +687,7 @@ Next after_accepted_step() {
   }
 
   rebuild_active();
-  eval_listed_gradients();
-  if (z.cgerr) {
-    gradient_failure(1);
-    return GO_RETURN;
-  }
+  if (!listed_gradients()) return GO_RETURN;
   if (z.scf != 0) {
     if (z.nmod > z.nreset || z.nsmall > z.nreset) {
       z.nmod = 0;
@@ -762,13 +758,7 @@ int measure_returned_point() {
   SolverState& z = zs;
   const int n = z.n;
   if (z.gstale) {
-    z.fx_known = 1;
-    evgradf(z.x, z.gradf);
-    z.ngeval++;
-    if (z.fgerr) {
-      gradient_failure(0);
-      return 0;
-    }
+    if (!objective_gradient()) return 0;
     // the nonlinear constraints that carry a multiplier
     z.nonlist[0] = 0;
     for (int k = 1; k <= z.nonlin; k++) {
@@ -776,11 +766,7 @@ int measure_returned_point() {
       if (z.u[2 * i - 1] != 0 || z.u[2 * i] != 0)
         z.nonlist[++z.nonlist[0]] = k;
     }
-    eval_listed_gradients();
-    if (z.cgerr) {
-      gradient_failure(1);
-      return 0;
-    }
+    if (!listed_gradients()) return 0;
     z.gstale = 0;
     z.gfn = norm_range(1, n, z.gradf);
     z.b2n = lagrangian_norm() / z.scf;

@@ -35,17 +35,11 @@ int largest_count(const int* count) {
   return c;
 }
 
-// The last step of a finished run stopped in the Kuhn-Tucker test before
-// its row got the multiplier estimate, the tolerance and the active set.
+// The last step of a finished run stopped in the Kuhn-Tucker test: it took
+// no step along a correction (its row is completed from the state at the
+// returned point by the main loop).
 int ended_in_test(int k, int final) {
   return final && k == zs.step_nr && static_cast<int>(zs.optite) == 0;
-}
-
-// Column c of history row k; such a last step still carries the b2n it was
-// judged by.
-double history_value(int k, int c, int final) {
-  if (c == IT_B2N && ended_in_test(k, final)) return zs.b2n;
-  return zs.itinfo[k][c];
 }
 
 void print_value(double v) {
@@ -96,7 +90,7 @@ SEXP run_info() {
     for (int c = 1; c <= IT_COLS; c++) {
       SEXP col = Rf_allocVector(REALSXP, steps);
       SET_VECTOR_ELT(h, c - 1, col);
-      for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = history_value(k, c, 1);
+      for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
     }
   }
   UNPROTECT(1);
@@ -116,8 +110,7 @@ void trace_step(int k, int final) {
   // and b2n is -1 where it was not computed.
   print_value(row[IT_SCF] != 0 ? row[IT_FX] * p->fnscale : NAN);
   print_value(row[IT_UPSI]);
-  const double b2n = history_value(k, IT_B2N, final);
-  print_value(b2n >= 0 ? b2n : NAN);
+  print_value(row[IT_B2N] >= 0 ? row[IT_B2N] : NAN);
   if (ended_in_test(k, final)) {
     Rprintf(" %11s %11s %4s\n", "-", "-", "-");
     return;

@@ -106,8 +106,6 @@ void run_solver() {
   reset_state();
   work_since_check = 0;
   user_init_size();
-  z.nqpmax = z.n + (z.n + z.nlin + z.nonlin);
-  z.nres2 = 2 * (z.n + z.nlin + z.nonlin);
   alloc_work();
   driver_defaults();
   user_init();

@@ -21,6 +21,8 @@ void i1_free(int* p);
 void l1_free(int* p);
 void d2_free(double** p, int rows);
 void reset_state();  // every member of zs to zero / null
+// Sets the extents nqpmax and nres2 from the dimensions n, nlin, nonlin and
+// takes every work array.
 void alloc_work();
 void free_work();
 void close_files();  // closes mesfile and protfile if open

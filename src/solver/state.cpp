@@ -165,6 +165,13 @@ int build_slots(SolverState& z, Slot* s) {
   return k;
 }
 
+// The extents that follow from the dimensions: the dual QP's variables
+// (n and a slack per constraint) and the constraint sides.
+void set_extents(SolverState& z) {
+  z.nqpmax = z.n + (z.n + z.nlin + z.nonlin);
+  z.nres2 = 2 * (z.n + z.nlin + z.nonlin);
+}
+
 double slot_bytes(const Slot& s) {
   const double r = static_cast<double>(s.rows < 1 ? 1 : s.rows);
   switch (s.kind) {
@@ -219,8 +226,7 @@ double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
   z.iterma = iterma;
   z.nstep = nstep;
   z.hessian = hessian;
-  z.nqpmax = n + (n + nlin + nonlin);
-  z.nres2 = 2 * (n + nlin + nonlin);
+  set_extents(z);
   Slot s[MAX_SLOTS];
   return total_bytes(s, build_slots(z, s));
 }
@@ -229,6 +235,7 @@ double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
 // is refused before the first allocation, and when the heap refuses one
 // array, the arrays taken so far are released before the error.
 void alloc_work() {
+  set_extents(zs);
   Slot s[MAX_SLOTS];
   const int k = build_slots(zs, s);
   const double total = total_bytes(s, k);

@@ -42,8 +42,6 @@ void prepare_state(int n, int nlin, int nonlin, int iterma, int nstep) {
   zs.nlin = nlin;
   zs.nonlin = nonlin;
   zs.nres = n + nlin + nonlin;
-  zs.nqpmax = n + zs.nres;
-  zs.nres2 = 2 * zs.nres;
   zs.iterma = iterma;
   zs.nstep = nstep;
   zefmin::alloc_work();

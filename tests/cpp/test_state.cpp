@@ -55,8 +55,6 @@ void set_dims(int n, int nlin, int nonlin, int iterma, int nstep) {
   zs.nonlin = nonlin;
   zs.iterma = iterma;
   zs.nstep = nstep;
-  zs.nqpmax = n + (n + nlin + nonlin);
-  zs.nres2 = 2 * (n + nlin + nonlin);
 }
 
 // A sample of the work arrays, first, middle and last of the table.

@@ -14,21 +14,44 @@ status=0
 
 bash "$root/tools/deps.sh" || { echo "0 passed, 1 failed"; exit 1; }
 
+# A suite that did not report counts as one failure.
+suite_missing() { failed=$((failed + 1)); status=1; }
+
+# Adds the counts of the CTest summary in log $1 to the totals and prints
+# the line with the prefix $2 (when given). Returns 1 when a test failed or
+# there is no summary.
+count_ctest() {
+  local line f t
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$1" | tail -n 1)
+  [ -z "${2:-}" ] || echo "$2${line:-no result}"
+  if [ -z "$line" ]; then suite_missing; return 1; fi
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+  t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+  passed=$((passed + t - f))
+  failed=$((failed + f))
+  [ "$f" -eq 0 ] || { status=1; return 1; }
+}
+
+# Adds the counts of a testthat run (file $1, written by testthat_count.R)
+# to the totals and prints them with the prefix $2 (when given). Returns 1
+# when a test failed or the run did not finish.
+count_testthat() {
+  local p f
+  if [ ! -f "$1" ]; then suite_missing; return 1; fi
+  sed "s/^testthat/${2:-}testthat/" "$1"
+  p=$(sed -E 's/testthat: ([0-9]+) passed.*/\1/' "$1")
+  f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' "$1")
+  passed=$((passed + p))
+  failed=$((failed + f))
+  [ "$f" -eq 0 ] || { status=1; return 1; }
+}
+
 echo "== C++ unit tests"
 build="$root/build/ci"
 if cmake -S "$root/tests/cpp" -B "$build" >"$work/cmake.log" 2>&1 &&
    cmake --build "$build" -j"$(nproc)" >>"$work/cmake.log" 2>&1; then
   (cd "$build" && ctest --output-on-failure -j"$(nproc)") | tee "$work/ctest.log"
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$work/ctest.log" | tail -n 1)
-  if [ -n "$line" ]; then
-    f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-    t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-    passed=$((passed + t - f))
-    failed=$((failed + f))
-    [ "$f" -eq 0 ] || status=1
-  else
-    failed=$((failed + 1)); status=1
-  fi
+  count_ctest "$work/ctest.log"
 else
   cat "$work/cmake.log"
   echo "C++ build failed"
@@ -43,17 +66,8 @@ if (cd "$work" && R CMD build "$root" >build.log 2>&1) &&
   echo "== R tests (testthat)"
   R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/tools/testthat_count.R" \
     "$root/tests/testthat" "$work/testthat.count" || true
-  if [ -f "$work/testthat.count" ]; then
-    cat "$work/testthat.count"
-    p=$(sed -E 's/testthat: ([0-9]+) passed.*/\1/' "$work/testthat.count")
-    f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' "$work/testthat.count")
-    passed=$((passed + p))
-    failed=$((failed + f))
-    [ "$f" -eq 0 ] || status=1
-  else
-    echo "testthat did not run"
-    failed=$((failed + 1)); status=1
-  fi
+  [ -f "$work/testthat.count" ] || echo "testthat did not run"
+  count_testthat "$work/testthat.count"
 
   echo "== R CMD check"
   if (cd "$work" && _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual "$work"/Rudirod_*.tar.gz >check.log 2>&1); then
@@ -91,17 +105,12 @@ if cmake -S "$root/tests/cpp" -B "$san_build" -DCMAKE_BUILD_TYPE=Debug \
      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$work/san-cmake.log" 2>&1 &&
    cmake --build "$san_build" -j"$(nproc)" >>"$work/san-cmake.log" 2>&1; then
   (cd "$san_build" && env "${san_env[@]}" ctest --output-on-failure -j"$(nproc)") >"$work/san-ctest.log" 2>&1
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$work/san-ctest.log" | tail -n 1)
-  echo "sanitizer C++: ${line:-no result}"
-  if [ -n "$line" ]; then
-    f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-    t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-    passed=$((passed + t - f))
-    failed=$((failed + f))
-    [ "$f" -eq 0 ] || { status=1; grep -E '\*\*\*|Failed' "$work/san-ctest.log" | tail -n 20; }
-  else
-    tail -n 40 "$work/san-ctest.log"
-    failed=$((failed + 1)); status=1
+  if ! count_ctest "$work/san-ctest.log" "sanitizer C++: "; then
+    if grep -qE 'tests passed, [0-9]+ tests? failed out of' "$work/san-ctest.log"; then
+      grep -E '\*\*\*|Failed' "$work/san-ctest.log" | tail -n 20
+    else
+      tail -n 40 "$work/san-ctest.log"
+    fi
   fi
 else
   tail -n 40 "$work/san-cmake.log"
@@ -119,17 +128,9 @@ if ls "$work"/Rudirod_*.tar.gz >/dev/null 2>&1 &&
      LD_PRELOAD="$(g++ -print-file-name=libasan.so)" R_LIBS="$san_lib${R_LIBS:+:$R_LIBS}" \
      Rscript "$root/tools/testthat_count.R" "$root/tests/testthat" "$work/san-testthat.count" \
      >"$work/san-testthat.log" 2>&1) || true
-  if [ -f "$work/san-testthat.count" ]; then
-    sed 's/^testthat/sanitizer testthat/' "$work/san-testthat.count"
-    p=$(sed -E 's/testthat: ([0-9]+) passed.*/\1/' "$work/san-testthat.count")
-    f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' "$work/san-testthat.count")
-    passed=$((passed + p))
-    failed=$((failed + f))
-    [ "$f" -eq 0 ] || { status=1; tail -n 40 "$work/san-testthat.log"; }
-  else
+  if ! count_testthat "$work/san-testthat.count" "sanitizer "; then
     tail -n 40 "$work/san-testthat.log"
-    echo "sanitizer testthat did not finish"
-    failed=$((failed + 1)); status=1
+    [ -f "$work/san-testthat.count" ] || echo "sanitizer testthat did not finish"
   fi
 else
   tail -n 40 "$work/san-install.log" 2>/dev/null

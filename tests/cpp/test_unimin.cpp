@@ -19,6 +19,16 @@ namespace {
 // the first coordinate of the trial point is sig.
 std::vector<double> sigs;
 
+// An enlarged trial was refused and the saved full step accepted: the
+// objective was evaluated once, at sig = 1, the constraints at both trials.
+void expect_full_step_kept() {
+  EXPECT_EQ(sigs, std::vector<double>{1});
+  EXPECT_EQ(zs.nceval[1], 2);
+  EXPECT_EQ(zs.lsterm, 1.0);
+  EXPECT_EQ(zs.sig, 1.0);
+  EXPECT_EQ(zs.x[1], 1.0);
+}
+
 struct Unimin : ::testing::Test {
   // A state with x = 0, d = e1, no violation, phase 1 and a full step whose
   // enlargement is allowed up to sigbnd; f is served by `f`.
@@ -379,11 +389,7 @@ TEST_F(Unimin, ConstraintErrors) {
   zs.sigbnd = 8;
   open_messages();
   run();
-  EXPECT_EQ(sigs, std::vector<double>{1});
-  EXPECT_EQ(zs.nceval[1], 2);
-  EXPECT_EQ(zs.lsterm, 1.0);
-  EXPECT_EQ(zs.sig, 1.0);
-  EXPECT_EQ(zs.x[1], 1.0);
+  expect_full_step_kept();
   EXPECT_EQ(zs.conval1[1], 2.0);  // the failed trial's value stays behind
   EXPECT_EQ(messages(), "");
 }
@@ -528,11 +534,7 @@ TEST_F(Unimin, ViolationBoundDuringEnlargement) {
   residuals();
   zs.sigbnd = 8;
   run();
-  EXPECT_EQ(sigs, std::vector<double>{1});
-  EXPECT_EQ(zs.nceval[1], 2);
-  EXPECT_EQ(zs.lsterm, 1.0);
-  EXPECT_EQ(zs.sig, 1.0);
-  EXPECT_EQ(zs.x[1], 1.0);
+  expect_full_step_kept();
   EXPECT_EQ(zs.upsi, 0.0);
   EXPECT_DOUBLE_EQ(zs.res[4], 0.2);  // the residuals of the accepted point
 }

@@ -314,10 +314,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     objective_end <- res$convergence == -9L
     cv <- if (!objective_end) con_values(res$par)
     bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
+    # the derivative concerned, when it is the user's (the other one may be
+    # differenced)
     bad_deriv <- FALSE
-    if (!bad_value && ctrl$analyt)
-      bad_deriv <- if (objective_end) !all(is.finite(gradient(res$par))) else
-        !all(is.finite(con_jacobian(res$par)))
+    if (!bad_value && objective_end && ctrl$analyt.gr)
+      bad_deriv <- !all(is.finite(gradient(res$par)))
+    if (!bad_value && !objective_end && ctrl$analyt.jac && m > 0L)
+      bad_deriv <- !all(is.finite(con_jacobian(res$par)))
     warning(.failure_message(res$convergence, objective_end, bad_value,
                              bad_deriv), call. = FALSE)
   }

@@ -158,7 +158,7 @@ void putmsg(int code) {
       break;
     case 27:
       step_plain();
-      if (zs.analyt)
+      if (zs.analyt_f)
         mes_printf("gradient of objective is not finite\n");
       else
         mes_printf("objective evaluation failed during numerical "
@@ -166,7 +166,7 @@ void putmsg(int code) {
       break;
     case 28:
       step_plain();
-      if (zs.analyt)
+      if (zs.analyt_c)
         mes_printf("gradient of constraint %i is not finite\n", zs.cgerr);
       else
         mes_printf("evaluation of constraint %i failed during numerical "

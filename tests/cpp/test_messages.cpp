@@ -123,17 +123,23 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
 
   // the messages of honest ends: a gradient that is not usable, a regular
   // end at an infeasible point, a variable at the stand-in for infinity
-  zs.analyt = 1;
+  // (each by the flag of its own derivative: one may be analytic, the
+  // other differenced)
   zs.cgerr = 3;
-  EXPECT_EQ(msg(27), "step5\ngradient of objective is not finite\n");
-  EXPECT_EQ(msg(28), "step5\ngradient of constraint 3 is not finite\n");
-  zs.analyt = 0;
-  EXPECT_EQ(msg(27),
-            "step5\nobjective evaluation failed during numerical "
-            "differentiation\n");
-  EXPECT_EQ(msg(28),
-            "step5\nevaluation of constraint 3 failed during numerical "
-            "differentiation\n");
+  const std::string grad_f = "step5\ngradient of objective is not finite\n";
+  const std::string grad_c = "step5\ngradient of constraint 3 is not finite\n";
+  const std::string diff_f =
+      "step5\nobjective evaluation failed during numerical differentiation\n";
+  const std::string diff_c =
+      "step5\nevaluation of constraint 3 failed during numerical "
+      "differentiation\n";
+  for (int af = 0; af <= 1; af++) {
+    for (int ac = 0; ac <= 1; ac++) {
+      zefmin::set_derivative_flags(af && ac, af, ac);
+      EXPECT_EQ(msg(27), af ? grad_f : diff_f) << "af " << af << " ac " << ac;
+      EXPECT_EQ(msg(28), ac ? grad_c : diff_c) << "af " << af << " ac " << ac;
+    }
+  }
   zs.optite0 = 7;
   zs.upsi = 0.5;
   zs.nres = 4;

@@ -78,6 +78,12 @@ test_that("the end on a bad derivative is -9 / -10 with a warning naming the fun
     "code -9: 'gr' returned a value that is not finite at 'par'", fixed = TRUE)
   expect_identical(res$convergence, -9L)
   expect_gt(res$par[1], 1)
+  # the same gr beside a differenced Jacobian: still gr is named
+  expect_warning(
+    res <- zefmin(c(0, 0), sq2, function(x) if (x[1] > 1) c(NaN, 0) else sq2_gr(x),
+                  con = function(x) sum(x^2), con.upper = 100),
+    "code -9: 'gr' returned a value that is not finite at 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -9L)
   # the Jacobian NA once the constraint x1^2 + x2^2 <= 1 is active: this
   # used to end with code 0 at a point that is not a solution
   expect_warning(

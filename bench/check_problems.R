@@ -14,7 +14,7 @@
 ##    objective clearly below f* means f* is wrong and fails the check,
 ##    and the number of problems each peer solves is printed.
 ##
-## Usage: Rscript bench/check_problems.R [--no-peers]
+## Usage: Rscript bench/check_problems.R [--no-peers] [--filter=REGEX]
 ## Exits with status 1 when any check fails.
 
 local({
@@ -134,6 +134,8 @@ peers <- !("--no-peers" %in% commandArgs(trailingOnly = TRUE)) &&
   all(vapply(c("nloptr", "Rsolnp"), requireNamespace, TRUE, quietly = TRUE))
 
 P <- c(problem_set(), scalable_problems(c(10, 25, 50)), units_problems())
+filter <- sub("^--filter=", "", grep("^--filter=", commandArgs(TRUE), value = TRUE))
+if (length(filter) && nzchar(filter)) P <- P[grepl(filter, names(P))]
 n_bad <- 0L
 peer_names <- c("slsqp", "auglag", "solnp")
 tally <- setNames(integer(length(peer_names)), peer_names)

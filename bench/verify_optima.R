@@ -1,4 +1,6 @@
-## Verifies the stated optima of the units collection (bench/units.R) with
+## Verifies the stated optima of a collection (the units collection of
+## bench/units.R by default, the classical one of bench/problems.R with
+## --set=classical) with
 ## several solvers from several starts: nloptr's SLSQP and AUGLAG (as in
 ## the benchmark), COBYLA (problems without equalities: nloptr's COBYLA
 ## takes none), ISRES (a stochastic global search, from the start point
@@ -15,7 +17,8 @@
 ## the Kuhn-Tucker system on the active set of the best point exactly and
 ## checks the signs of the multipliers: the stated f* is that solution.
 ##
-## Usage: Rscript bench/verify_optima.R [--filter=REGEX]   (about 3 minutes)
+## Usage: Rscript bench/verify_optima.R [--set=units|classical] [--filter=REGEX]
+## (the units set takes about 3 minutes)
 ## Exits with status 1 when any problem fails.
 
 local({
@@ -25,6 +28,9 @@ local({
   for (f in c("problems.R", "units.R", "solvers.R")) source(file.path(here, f))
 })
 filter <- sub("^--filter=", "", grep("^--filter=", commandArgs(TRUE), value = TRUE))
+set <- sub("^--set=", "", grep("^--set=", commandArgs(TRUE), value = TRUE))
+if (!length(set)) set <- "units"
+if (!set %in% c("units", "classical")) stop("--set must be units or classical")
 
 nl_opts <- function(algorithm, maxeval)
   list(algorithm = algorithm, xtol_rel = 1e-10, ftol_rel = 1e-15, maxeval = maxeval)
@@ -51,7 +57,8 @@ starts <- function(p, k = 4) {
   x0 <- start_point(p)
   box <- is.finite(p$lower) & is.finite(p$upper)
   c(list(x0), lapply(seq_len(k), function(j) {
-    x <- x0 + abs(x0) * stats::rnorm(p$n, sd = 0.5) + p$xref * stats::rnorm(p$n)
+    size <- if (is.null(p$xref)) rep(1, p$n) else p$xref
+    x <- x0 + abs(x0) * stats::rnorm(p$n, sd = 0.5) + size * stats::rnorm(p$n)
     x[box] <- stats::runif(sum(box), p$lower[box], p$upper[box])
     pmin(pmax(x, p$lower), p$upper)
   }))
@@ -85,7 +92,7 @@ exact_minvar <- function(p, w) {
   list(w = ws, f = sum(ws * (S %*% ws)), kkt = ok)
 }
 
-P <- units_problems()
+P <- if (set == "units") units_problems() else problem_set()
 if (length(filter) && nzchar(filter)) P <- P[grepl(filter, names(P))]
 n_bad <- 0L
 for (p in P) {

@@ -318,6 +318,21 @@ problem_set <- function() {
                    A = rbind(c(1 / s3, -1), c(1, s3), c(-1, -s3)),
                    lin.lower = c(0, 0, -6)))
 
+  ## u_i > 25.6 keeps (u_i - x2)^x3 defined in the box; for large x1 every
+  ## residual is near 1 - 0.01 i whatever x2 and x3 are: a plateau around
+  ## the start
+  u25 <- 25 + (-50 * log(0.01 * (1:99)))^(2 / 3)
+  add(make_problem("hs025", 3, c(100, 12.5, 3),
+                   function(x) sum((exp(-(u25 - x[2])^x[3] / x[1]) - 0.01 * (1:99))^2),
+                   function(x) {
+                     d <- u25 - x[2]; p <- d^x[3]; e <- exp(-p / x[1])
+                     re <- (e - 0.01 * (1:99)) * e
+                     2 * c(sum(re * p) / x[1]^2, sum(re * x[3] * d^(x[3] - 1)) / x[1],
+                           -sum(re * p * log(d)) / x[1])
+                   },
+                   0, "bounds", xstar = c(50, 25, 1.5),
+                   lower = c(0.1, 0, 0), upper = c(100, 25.6, 5)))
+
   ## singular minimiser: the objective is quartic along the solution set
   add(make_problem("hs026", 3, c(-2.6, 2, 2),
                    function(x) (x[1] - x[2])^2 + (x[2] - x[3])^4,
@@ -567,6 +582,42 @@ problem_set <- function() {
                    A = rbind(c(1, 3, 0, 0, 0), c(0, 0, 1, 1, -2), c(0, 1, 0, 0, -1)),
                    lin.lower = 0, lin.upper = 0))
 
+  ## badly scaled: the variables range over 1e-3 ... 1e8 and f hardly depends
+  ## on x3 and x6; f = -exp(-h/2) with h a convex quadratic, so the minimiser
+  ## of h on the line is the global one
+  hs54_h <- function(x) {
+    y1 <- x[1] - 1e4; y2 <- x[2] - 1
+    (y1^2 / 6.4e7 + y1 * y2 / 2e4 + y2^2) / 0.96 + (x[3] - 2e6)^2 / 4.9e13 +
+      (x[4] - 10)^2 / 2.5e3 + (x[5] - 1e-3)^2 / 2.5e-3 + (x[6] - 1e8)^2 / 2.5e17
+  }
+  add(make_problem("hs054", 6, c(6e3, 1.5, 4e6, 2, 3e-3, 5e7),
+                   function(x) -exp(-hs54_h(x) / 2),
+                   function(x) {
+                     y1 <- x[1] - 1e4; y2 <- x[2] - 1
+                     0.5 * exp(-hs54_h(x) / 2) *
+                       c((2 * y1 / 6.4e7 + y2 / 2e4) / 0.96, (y1 / 2e4 + 2 * y2) / 0.96,
+                         2 * (x[3] - 2e6) / 4.9e13, 2 * (x[4] - 10) / 2.5e3,
+                         2 * (x[5] - 1e-3) / 2.5e-3, 2 * (x[6] - 1e8) / 2.5e17)
+                   },
+                   -exp(-27 / 280), "linear-eq",
+                   xstar = c(91600 / 7, 79 / 70, 2e6, 10, 1e-3, 1e8),
+                   lower = c(0, -10, 0, 0, -1, 0), upper = c(2e4, 10, 1e7, 20, 1, 2e8),
+                   A = matrix(c(1, 4e3, 0, 0, 0, 0), 1), lin.lower = 1.76e4,
+                   lin.upper = 1.76e4))
+
+  ## the six equalities have rank five (rows 2 + 3 = rows 4 + 5 + 6), and the
+  ## bound x1 >= 0 is active as well; on the feasible segment, parameterised
+  ## by x1 in [0, 1], x1 = 1 is a second local minimum (f = 7)
+  add(make_problem("hs055", 6, c(1, 2, 0, 0, 0, 2),
+                   function(x) x[1] + 2 * x[2] + 4 * x[5] + exp(x[1] * x[4]),
+                   function(x) c(1 + x[4] * exp(x[1] * x[4]), 2, 0,
+                                 x[1] * exp(x[1] * x[4]), 4, 0),
+                   19 / 3, "degenerate", xstar = c(0, 4 / 3, 5 / 3, 1, 2 / 3, 1 / 3),
+                   lower = 0, upper = c(1, Inf, Inf, 1, Inf, Inf),
+                   A = rbind(c(1, 2, 0, 0, 5, 0), c(1, 1, 1, 0, 0, 0), c(0, 0, 0, 1, 1, 1),
+                             c(1, 0, 0, 1, 0, 0), c(0, 1, 0, 0, 1, 0), c(0, 0, 1, 0, 0, 1)),
+                   lin.lower = c(6, 3, 2, 1, 2, 2), lin.upper = c(6, 3, 2, 1, 2, 2)))
+
   a56 <- asin(sqrt(1 / 4.2))
   add(make_problem("hs056", 7, c(1, 1, 1, a56, a56, a56, asin(sqrt(5 / 7.2))),
                    function(x) -x[1] * x[2] * x[3],
@@ -583,6 +634,77 @@ problem_set <- function() {
                      c(0, 0, 1, 0, 0, -4.2 * sin(2 * x[6]), 0),
                      c(1, 2, 2, 0, 0, 0, -7.2 * sin(2 * x[7]))),
                    con.lower = 0, con.upper = 0))
+
+  ## least squares fit to 44 observations (b_i at times a_i); f* and x*
+  ## refined by solving (SLSQP, AUGLAG, COBYLA from five starts agree)
+  a57 <- c(8, 8, rep(10, 4), rep(12, 4), rep(14, 3), rep(16, 3), 18, 18, rep(20, 3),
+           rep(22, 3), rep(24, 3), rep(26, 3), 28, 28, rep(30, 3), 32, 32, 34, 36, 36,
+           38, 38, 40, 42)
+  b57 <- c(0.49, 0.49, 0.48, 0.47, 0.48, 0.47, 0.46, 0.46, 0.45, 0.43, 0.45, 0.43, 0.43,
+           0.44, 0.43, 0.43, 0.46, 0.45, 0.42, 0.42, 0.43, 0.41, 0.41, 0.40, 0.42, 0.40,
+           0.40, 0.41, 0.40, 0.41, 0.41, 0.40, 0.40, 0.40, 0.38, 0.41, 0.40, 0.40, 0.41,
+           0.38, 0.40, 0.40, 0.39, 0.39)
+  add(make_problem("hs057", 2, c(0.42, 5),
+                   function(x) sum((b57 - x[1] - (0.49 - x[1]) * exp(-x[2] * (a57 - 8)))^2),
+                   function(x) {
+                     e <- exp(-x[2] * (a57 - 8))
+                     r <- b57 - x[1] - (0.49 - x[1]) * e
+                     2 * c(sum(r * (e - 1)), sum(r * (0.49 - x[1]) * (a57 - 8) * e))
+                   },
+                   0.028459669723, "nonlinear-ineq",
+                   xstar = c(0.4199526507, 1.284845192),
+                   lower = c(0.4, -4),
+                   con = function(x) 0.49 * x[2] - x[1] * x[2] - 0.09,
+                   con.jac = function(x) matrix(c(-x[2], 0.49 - x[1]), 1),
+                   con.lower = 0))
+
+  ## the solution is the corner where x1^2 = x2 and x1^2 + x2^2 = 1 meet
+  g58 <- (sqrt(5) - 1) / 2
+  add(make_problem("hs058", 2, c(-2, 1), rosen_f, rosen_g, (1 + sqrt(g58))^2,
+                   "nonlinear-ineq", xstar = c(-sqrt(g58), g58),
+                   lower = c(-2, -Inf), upper = c(0.5, Inf),
+                   con = function(x) c(x[2]^2 - x[1], x[1]^2 - x[2], x[1]^2 + x[2]^2 - 1),
+                   con.jac = function(x) rbind(c(-1, 2 * x[2]), c(2 * x[1], -1), 2 * x),
+                   con.lower = 0))
+
+  ## a fitted polynomial surface with several local minima (one at
+  ## (46.40, 52.22) with f = -6.7495); the start lies outside the box.  f* and
+  ## x* refined by solving (published -7.8027894; SLSQP, AUGLAG, solnp,
+  ## COBYLA agree)
+  add(make_problem("hs059", 2, c(90, 10),
+                   function(x) {
+                     x1 <- x[1]; x2 <- x[2]
+                     -75.196 + 3.8112 * x1 - 0.12694 * x1^2 + 0.0020567 * x1^3 -
+                       1.0345e-5 * x1^4 + 6.8306 * x2 - 0.030234 * x1 * x2 +
+                       1.28134e-3 * x2 * x1^2 + 2.266e-7 * x1^4 * x2 - 0.25645 * x2^2 +
+                       0.0034604 * x2^3 - 1.3514e-5 * x2^4 + 28.106 / (x2 + 1) +
+                       5.2375e-6 * x1^2 * x2^2 + 6.3e-8 * x1^3 * x2^2 -
+                       7e-10 * x1^3 * x2^3 - 3.405e-4 * x1 * x2^2 + 1.6638e-6 * x1 * x2^3 +
+                       2.8673 * exp(0.0005 * x1 * x2) - 3.5256e-5 * x1^3 * x2
+                   },
+                   function(x) {
+                     x1 <- x[1]; x2 <- x[2]; e <- 2.8673 * 0.0005 * exp(0.0005 * x1 * x2)
+                     c(3.8112 - 2 * 0.12694 * x1 + 3 * 0.0020567 * x1^2 -
+                         4 * 1.0345e-5 * x1^3 - 0.030234 * x2 + 2 * 1.28134e-3 * x2 * x1 +
+                         4 * 2.266e-7 * x1^3 * x2 + 2 * 5.2375e-6 * x1 * x2^2 +
+                         3 * 6.3e-8 * x1^2 * x2^2 - 3 * 7e-10 * x1^2 * x2^3 -
+                         3.405e-4 * x2^2 + 1.6638e-6 * x2^3 + e * x2 -
+                         3 * 3.5256e-5 * x1^2 * x2,
+                       6.8306 - 0.030234 * x1 + 1.28134e-3 * x1^2 + 2.266e-7 * x1^4 -
+                         2 * 0.25645 * x2 + 3 * 0.0034604 * x2^2 - 4 * 1.3514e-5 * x2^3 -
+                         28.106 / (x2 + 1)^2 + 2 * 5.2375e-6 * x1^2 * x2 +
+                         2 * 6.3e-8 * x1^3 * x2 - 3 * 7e-10 * x1^3 * x2^2 -
+                         2 * 3.405e-4 * x1 * x2 + 3 * 1.6638e-6 * x1 * x2^2 + e * x1 -
+                         3.5256e-5 * x1^3)
+                   },
+                   -7.8027894715, "nonlinear-ineq",
+                   xstar = c(13.55014232, 51.65997399),
+                   lower = 0, upper = c(75, 65),
+                   con = function(x) c(x[1] * x[2] - 700, x[2] - x[1]^2 / 125,
+                                       (x[2] - 50)^2 - 5 * (x[1] - 55)),
+                   con.jac = function(x) rbind(c(x[2], x[1]), c(-2 * x[1] / 125, 1),
+                                               c(-5, 2 * (x[2] - 50))),
+                   con.lower = 0))
 
   add(make_problem("hs060", 3, c(2, 2, 2),
                    function(x) (x[1] - 1)^2 + (x[1] - x[2])^2 + (x[2] - x[3])^4,
@@ -674,6 +796,84 @@ problem_set <- function() {
                    con.jac = function(x) rbind(c(-exp(x[1]), 1, 0), c(0, -exp(x[2]), 1)),
                    con.lower = 0))
 
+  ## HS68 and HS69 share their form up to the constants (a, b, d, n); pnorm
+  ## is the standard normal distribution function Phi of the collection
+  hs68 <- function(a, b, d, nn) {
+    s <- d * sqrt(nn)
+    list(fn = function(x) {
+           E <- expm1(x[1])
+           (a * nn - (b * E - x[3]) * x[4] / (E + x[4])) / x[1]
+         },
+         gr = function(x) {
+           E <- expm1(x[1]); D <- E + x[4]; q <- (b * E - x[3]) * x[4] / D
+           c((-exp(x[1]) * x[4] * (b * x[4] + x[3]) / D^2 - (a * nn - q) / x[1]) / x[1],
+             0, x[4] / (D * x[1]), -(b * E - x[3]) * E / (D^2 * x[1]))
+         },
+         con = function(x) c(x[3] - 2 * pnorm(-x[2]),
+                             x[4] - pnorm(-x[2] + s) - pnorm(-x[2] - s)),
+         jac = function(x) rbind(c(0, 2 * dnorm(x[2]), 1, 0),
+                                 c(0, dnorm(-x[2] + s) + dnorm(-x[2] - s), 0, 1)))
+  }
+  ## f* and x* refined by solving (SLSQP, AUGLAG, solnp agree); the published
+  ## f* = -0.920425026 is rounded, and its x4 = 0.894323 misses the second
+  ## constraint by 5e-4
+  c68 <- hs68(1e-4, 1, 1, 24)
+  add(make_problem("hs068", 4, c(1, 1, 1, 1), c68$fn, c68$gr,
+                   -0.92042500364, "nonlinear-eq",
+                   xstar = c(0.06785857713, 3.646210855, 2.661356263e-4, 0.8948550396),
+                   lower = c(1e-4, 0, 0, 0), upper = c(100, 100, 2, 2),
+                   con = c68$con, con.jac = c68$jac, con.lower = 0, con.upper = 0))
+
+  ## f* and x* refined by solving (published -956.71288)
+  c69 <- hs68(0.1, 1000, 1, 4)
+  add(make_problem("hs069", 4, c(1, 1, 1, 1), c69$fn, c69$gr,
+                   -956.71288665, "nonlinear-eq",
+                   xstar = c(0.02937141743, 1.190253450, 0.2339467907, 0.7916678113),
+                   lower = c(1e-4, 0, 0, 0), upper = c(100, 100, 2, 2),
+                   con = c69$con, con.jac = c69$jac, con.lower = 0, con.upper = 0))
+
+  ## least squares fit of a mixture of two gamma densities (Stirling's
+  ## approximation of Gamma) to 19 observations y at c; the lower bounds keep
+  ## b / x4 and the powers defined, and the constraint b >= 0 holds
+  ## throughout the box.  f* and x* refined by solving (published 0.007498464;
+  ## SLSQP, AUGLAG, solnp, ISRES agree)
+  c70 <- c(0.1, 1:18)
+  y70 <- c(0.00189, 0.1038, 0.268, 0.506, 0.577, 0.604, 0.725, 0.898, 0.947, 0.845,
+           0.702, 0.528, 0.385, 0.257, 0.159, 0.0869, 0.0453, 0.01509, 0.00189)
+  hs70_terms <- function(x) {
+    b <- x[3] + (1 - x[3]) * x[4]
+    l <- log(c70 / 7.658)
+    a1 <- b^x[2] * sqrt(x[2] / 6.2832) * exp((x[2] - 1) * l + x[2] - b * c70 * x[2] / 7.658) /
+      (1 + 1 / (12 * x[2]))
+    a2 <- (b / x[4])^x[1] * sqrt(x[1] / 6.2832) *
+      exp((x[1] - 1) * l + x[1] - b * c70 * x[1] / (7.658 * x[4])) / (1 + 1 / (12 * x[1]))
+    list(b = b, l = l, a1 = a1, a2 = a2, r = x[3] * a1 + (1 - x[3]) * a2 - y70)
+  }
+  add(make_problem("hs070", 4, c(2, 4, 0.04, 2),
+                   function(x) sum(hs70_terms(x)$r^2),
+                   function(x) {
+                     t <- hs70_terms(x); b <- t$b
+                     ## derivatives of log a1 and log a2
+                     l1x2 <- 1 / (x[2] * (12 * x[2] + 1)) + log(b) + 0.5 / x[2] + t$l + 1 -
+                       b * c70 / 7.658
+                     l1b <- x[2] / b - c70 * x[2] / 7.658
+                     l2x1 <- 1 / (x[1] * (12 * x[1] + 1)) + log(b / x[4]) + 0.5 / x[1] + t$l +
+                       1 - b * c70 / (7.658 * x[4])
+                     l2b <- x[1] / b - c70 * x[1] / (7.658 * x[4])
+                     l2x4 <- -x[1] / x[4] + b * c70 * x[1] / (7.658 * x[4]^2)
+                     w1 <- x[3] * t$a1; w2 <- (1 - x[3]) * t$a2
+                     rb <- w1 * l1b + w2 * l2b
+                     2 * c(sum(t$r * w2 * l2x1), sum(t$r * w1 * l1x2),
+                           sum(t$r * (t$a1 - t$a2 + rb * (1 - x[4]))),
+                           sum(t$r * (rb * (1 - x[3]) + w2 * l2x4)))
+                   },
+                   0.0074984635744, "nonlinear-ineq",
+                   xstar = c(12.27697913, 4.631748163, 0.3128646302, 2.029282825),
+                   lower = 1e-5, upper = c(100, 100, 1, 100),
+                   con = function(x) x[3] + (1 - x[3]) * x[4],
+                   con.jac = function(x) matrix(c(0, 0, 1 - x[4], 1 - x[3]), 1),
+                   con.lower = 0))
+
   add(make_problem("hs071", 4, c(1, 5, 5, 1),
                    function(x) x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3],
                    function(x) c(x[4] * (2 * x[1] + x[2] + x[3]), x[1] * x[4],
@@ -684,6 +884,76 @@ problem_set <- function() {
                    con = function(x) c(prod(x) - 25, sum(x^2) - 40),
                    con.jac = function(x) rbind(prod_grad(x), 2 * x),
                    con.lower = c(0, 0), con.upper = c(Inf, 0)))
+
+  ## convex; f* and x* from the Kuhn-Tucker conditions solved to full
+  ## accuracy (both constraints active, x_i = sqrt(l1 a_i + l2 b_i) with a, b
+  ## the coefficients of the two rows; published 727.67937).  The multipliers
+  ## are large (about 7.7e3 and 4.1e4), so a violation of 1e-6 buys a
+  ## decrease of f by about 0.05
+  add(make_problem("hs072", 4, c(1, 1, 1, 1),
+                   function(x) 1 + sum(x), function(x) rep(1, 4),
+                   727.67935779, "nonlinear-ineq",
+                   xstar = c(193.4074273, 179.5470760, 185.0180634, 168.7067911),
+                   lower = 0.001, upper = c(4e5, 3e5, 2e5, 1e5),
+                   con = function(x) c(0.0401 - 4 / x[1] - 2.25 / x[2] - 1 / x[3] - 0.25 / x[4],
+                                       0.010085 - 0.16 / x[1] - 0.36 / x[2] - 0.64 / x[3] -
+                                         0.64 / x[4]),
+                   con.jac = function(x) rbind(c(4, 2.25, 1, 0.25) / x^2,
+                                               c(0.16, 0.36, 0.64, 0.64) / x^2),
+                   con.lower = 0))
+
+  ## the square root is not differentiable at x = 0, which the equality
+  ## keeps out of the feasible set; x2 ends at its bound.  f* and x* refined
+  ## by solving (published 29.894378; SLSQP, AUGLAG, solnp agree)
+  hs73_q <- function(x) 0.28 * x[1]^2 + 0.19 * x[2]^2 + 20.5 * x[3]^2 + 0.62 * x[4]^2
+  add(make_problem("hs073", 4, c(1, 1, 1, 1),
+                   function(x) 24.55 * x[1] + 26.75 * x[2] + 39 * x[3] + 40.5 * x[4],
+                   function(x) c(24.55, 26.75, 39, 40.5),
+                   29.894378159, "mixed",
+                   xstar = c(0.6355215686, 0, 0.3127018808, 0.05177655061), lower = 0,
+                   A = rbind(c(2.3, 5.6, 11.1, 1.3), c(1, 1, 1, 1)),
+                   lin.lower = c(5, 1), lin.upper = c(Inf, 1),
+                   con = function(x) 12 * x[1] + 11.9 * x[2] + 41.8 * x[3] + 52.1 * x[4] - 21 -
+                     1.645 * sqrt(hs73_q(x)),
+                   con.jac = function(x) matrix(c(12, 11.9, 41.8, 52.1) - 1.645 *
+                                                  c(0.28, 0.19, 20.5, 0.62) * x /
+                                                  sqrt(hs73_q(x)), 1),
+                   con.lower = 0))
+
+  ## HS74 and HS75 differ in the half-width a of the box and of the band
+  ## -a <= x4 - x3 <= a.  f* and x* refined by solving (published 5126.4981
+  ## and 5174.4129; for hs075 only SLSQP reaches the optimum from the five
+  ## starts of verify_optima.R)
+  hs74 <- function(a) list(
+    lower = c(0, 0, -a, -a), upper = c(1200, 1200, a, a),
+    A = matrix(c(0, 0, -1, 1), 1), lin.lower = -a, lin.upper = a)
+  hs74_f <- function(x) 3 * x[1] + 1e-6 * x[1]^3 + 2 * x[2] + 2e-6 / 3 * x[2]^3
+  hs74_g <- function(x) c(3 + 3e-6 * x[1]^2, 2 + 2e-6 * x[2]^2, 0, 0)
+  hs74_con <- function(x) c(
+    1000 * sin(-x[3] - 0.25) + 1000 * sin(-x[4] - 0.25) + 894.8 - x[1],
+    1000 * sin(x[3] - 0.25) + 1000 * sin(x[3] - x[4] - 0.25) + 894.8 - x[2],
+    1000 * sin(x[4] - 0.25) + 1000 * sin(x[4] - x[3] - 0.25) + 1294.8)
+  hs74_jac <- function(x) {
+    c34 <- 1000 * cos(x[3] - x[4] - 0.25); c43 <- 1000 * cos(x[4] - x[3] - 0.25)
+    rbind(c(-1, 0, -1000 * cos(-x[3] - 0.25), -1000 * cos(-x[4] - 0.25)),
+          c(0, -1, 1000 * cos(x[3] - 0.25) + c34, -c34),
+          c(0, 0, -c43, 1000 * cos(x[4] - 0.25) + c43))
+  }
+  b74 <- hs74(0.55)
+  add(make_problem("hs074", 4, c(0, 0, 0, 0), hs74_f, hs74_g,
+                   5126.4981096, "mixed",
+                   xstar = c(679.9453766, 1026.067072, 0.1188763241, -0.3962335724),
+                   lower = b74$lower, upper = b74$upper,
+                   A = b74$A, lin.lower = b74$lin.lower, lin.upper = b74$lin.upper,
+                   con = hs74_con, con.jac = hs74_jac, con.lower = 0, con.upper = 0))
+
+  b75 <- hs74(0.48)
+  add(make_problem("hs075", 4, c(0, 0, 0, 0), hs74_f, hs74_g,
+                   5174.4126954, "mixed",
+                   xstar = c(776.1590266, 925.1951385, 0.05110892854, -0.4288910715),
+                   lower = b75$lower, upper = b75$upper,
+                   A = b75$A, lin.lower = b75$lin.lower, lin.upper = b75$lin.upper,
+                   con = hs74_con, con.jac = hs74_jac, con.lower = 0, con.upper = 0))
 
   add(make_problem("hs076", 4, c(0.5, 0.5, 0.5, 0.5),
                    function(x) x[1]^2 + 0.5 * x[2]^2 + x[3]^2 + 0.5 * x[4]^2 -

@@ -26,11 +26,7 @@
 ## ("Test examples for nonlinear programming codes", 1981); start points are
 ## the collection's, so some lie outside the bounds (the runner projects
 ## every start point onto the bounds for every solver alike).
-## Left out of the collection's numbers: hs067, whose functions are defined
-## through an iterative procedure (inner loops of an alkylation process
-## model); hs054, badly scaled (x3 and x6 of size 1e6 and 1e8 with gradients
-## of 1e-8): its f* = -exp(-27/280) is exact, but no peer of
-## verify_optima.R reaches it from any of its starts.
+## Left out of the collection's numbers: LEFTOUT
 ##
 ## `problem_set()` returns the classical problems, `scalable_problems(ns)` the
 ## three size-parameterised families, each at the sizes in `ns`.
@@ -1022,6 +1018,281 @@ problem_set <- function() {
                        0.0047026 * x[5] + 0.0012547 * x[1] + 0.0019085 * x[4],
                        0.0019085 * x[3], 0.0047026 * x[3])),
                    con.lower = c(0, 90, 20), con.upper = c(92, 110, 25)))
+
+  ## f and the three two-sided constraints are x1 times a linear form in
+  ## x2..x5; at the minimiser x2..x5 are at their upper bounds and x1 is set
+  ## by the third constraint, so x* and f* are in closed form (the collection
+  ## gives f* = -5280335.133).  Badly scaled: f is about 5e6 at x1 about 5.
+  a84 <- c(-24345, -8720288.849, 150512.5253, -156.6950325, 476470.3222, 729482.8271,
+           -145421.402, 2931.1506, -40.427932, 5106.192, 15711.36,
+           -155011.1084, 4360.53352, 12.9492344, 10236.884, 13176.786,
+           -326669.5104, 7390.68412, -27.8986976, 16643.076, 30988.146)
+  c84 <- rbind(a84[7:11], a84[12:16], a84[17:21])
+  add(make_problem("hs084", 5, c(2.52, 2, 37.5, 9.25, 6.8),
+                   function(x) -a84[1] - x[1] * sum(a84[2:6] * c(1, x[2:5])),
+                   function(x) -c(sum(a84[2:6] * c(1, x[2:5])), x[1] * a84[3:6]),
+                   -5280335.133215, "nonlinear-ineq",
+                   xstar = c(4.5374309746554, 2.4, 60, 9.3, 7),
+                   lower = c(0, 1.2, 20, 9, 6.5), upper = c(1000, 2.4, 60, 9.3, 7),
+                   con = function(x) x[1] * drop(c84 %*% c(1, x[2:5])),
+                   con.jac = function(x) cbind(drop(c84 %*% c(1, x[2:5])),
+                                               x[1] * c84[, 2:5]),
+                   con.lower = 0, con.upper = c(294000, 294000, 277200)))
+
+  ## 17 intermediate quantities y, c computed in sequence from x, with
+  ## bounds on y2..y17 and three further nonlinear constraints; the
+  ## collection's 1.5 x2 >= x3 and 213.1 <= y1 = x2 + x3 + 41.6 <= 405.23 are
+  ## linear rows.  hs85_eval carries each quantity as c(value, gradient)
+  ## through the sequence; the divisions stay away from zero on the box.
+  ## The feasible set is a thin part of the box (about 1 in 10^4 random
+  ## points of it).  Degenerate: at x* the bound x2 >= 68.6 and both linear
+  ## rows are active with dependent gradients (1.5 * 68.6 = 102.9 = 171.5 -
+  ## 68.6), and x* is a vertex of the active constraints.  f* refined by
+  ## Newton's method on the Kuhn-Tucker system (the collection gives
+  ## -1.905155258).
+  hs85_eval <- function(x) {
+    K <- function(v) c(v, 0, 0, 0, 0, 0)
+    X <- lapply(1:5, function(i) c(x[i], replace(numeric(5), i, 1)))
+    m <- function(u, v) c(u[1] * v[1], u[1] * v[-1] + v[1] * u[-1])
+    q <- function(u, v) c(u[1] / v[1], (u[-1] * v[1] - u[1] * v[-1]) / v[1]^2)
+    y <- cc <- vector("list", 17)
+    y[[1]] <- X[[2]] + X[[3]] + K(41.6)
+    cc[[1]] <- 0.024 * X[[4]] - K(4.62)
+    y[[2]] <- q(K(12.5), cc[[1]]) + K(12)
+    cc[[2]] <- 0.0003535 * m(X[[1]], X[[1]]) + 0.5311 * X[[1]] +
+      0.08705 * m(y[[2]], X[[1]])
+    cc[[3]] <- 0.052 * X[[1]] + K(78) + 0.002377 * m(y[[2]], X[[1]])
+    y[[3]] <- q(cc[[2]], cc[[3]])
+    y[[4]] <- 19 * y[[3]]
+    d13 <- X[[1]] - y[[3]]
+    cc[[4]] <- 0.04782 * d13 + 0.1956 * q(m(d13, d13), X[[2]]) + 0.6376 * y[[4]] +
+      1.594 * y[[3]]
+    cc[[5]] <- 100 * X[[2]]
+    cc[[6]] <- X[[1]] - y[[3]] - y[[4]]
+    cc[[7]] <- K(0.95) - q(cc[[4]], cc[[5]])
+    y[[5]] <- m(cc[[6]], cc[[7]])
+    y[[6]] <- X[[1]] - y[[5]] - y[[4]] - y[[3]]
+    cc[[8]] <- 0.995 * (y[[5]] + y[[4]])
+    y[[7]] <- q(cc[[8]], y[[1]])
+    y[[8]] <- cc[[8]] / 3798
+    cc[[9]] <- y[[7]] - 0.0663 * q(y[[7]], y[[8]]) - K(0.3153)
+    y[[9]] <- q(K(96.82), cc[[9]]) + 0.321 * y[[1]]
+    y[[10]] <- 1.29 * y[[5]] + 1.258 * y[[4]] + 2.29 * y[[3]] + 1.71 * y[[6]]
+    y[[11]] <- 1.71 * X[[1]] - 0.452 * y[[4]] + 0.58 * y[[3]]
+    cc[[10]] <- K(12.3 / 752.3)
+    cc[[11]] <- m(1.75 * y[[2]], 0.995 * X[[1]])
+    cc[[12]] <- 0.995 * y[[10]] + K(1998)
+    y[[12]] <- m(cc[[10]], X[[1]]) + q(cc[[11]], cc[[12]])
+    y[[13]] <- cc[[12]] - 1.75 * y[[2]]
+    y[[14]] <- K(3623) + 64.4 * X[[2]] + 58.4 * X[[3]] + q(K(146312), y[[9]] + X[[5]])
+    cc[[13]] <- 0.995 * y[[10]] + 60.8 * X[[2]] + 48 * X[[4]] - 0.1121 * y[[14]] -
+      K(5095)
+    y[[15]] <- q(y[[13]], cc[[13]])
+    y[[16]] <- K(148000) - 331000 * y[[15]] + 40 * y[[13]] - 61 * m(y[[15]], y[[13]])
+    cc[[14]] <- 2324 * y[[10]] - 28740000 * y[[2]]
+    y[[17]] <- K(14130000) - 1328 * y[[10]] - 531 * y[[11]] + q(cc[[14]], cc[[12]])
+    cc[[15]] <- q(y[[13]], y[[15]]) - y[[13]] / 0.52
+    cc[[16]] <- K(1.104) - 0.72 * y[[15]]
+    cc[[17]] <- y[[9]] + X[[5]]
+    f <- -5.843e-7 * y[[17]] + 1.17e-4 * y[[14]] + 2.358e-5 * y[[13]] +
+      1.502e-6 * y[[16]] + 0.0321 * y[[12]] + 0.004324 * y[[5]] +
+      1e-4 * q(cc[[15]], cc[[16]]) + 37.48 * q(y[[2]], cc[[12]]) + K(0.1365)
+    g <- c(y[2:17],
+           list(y[[4]] - 0.28 / 0.72 * y[[5]], K(21) - 3496 * q(y[[2]], cc[[12]]),
+                q(K(62212), cc[[17]]) - y[[1]]))
+    list(f = f, g = do.call(rbind, g))
+  }
+  ## bounds of y2..y17
+  l85 <- c(17.505, 11.275, 214.228, 7.458, 0.961, 1.612, 0.146, 107.99, 922.693,
+           926.832, 18.766, 1072.163, 8961.448, 0.063, 71084.33, 2802713)
+  u85 <- c(1053.6667, 35.03, 665.585, 584.463, 265.916, 7.046, 0.222, 273.366,
+           1286.105, 1444.046, 537.141, 3247.039, 26844.086, 0.386, 140000, 12146108)
+  add(make_problem("hs085", 5, c(900, 80, 115, 267, 27),
+                   function(x) hs85_eval(x)$f[1], function(x) hs85_eval(x)$f[-1],
+                   -1.905155258535, "degenerate",
+                   xstar = c(705.1745370701, 68.6, 102.9, 282.3249315937,
+                             37.58411642581),
+                   lower = c(704.4148, 68.6, 0, 193, 25),
+                   upper = c(906.3855, 288.88, 134.75, 287.0966, 84.1988),
+                   A = rbind(c(0, 1.5, -1, 0, 0), c(0, 1, 1, 0, 0)),
+                   lin.lower = c(0, 171.5), lin.upper = c(Inf, 363.63),
+                   con = function(x) hs85_eval(x)$g[, 1],
+                   con.jac = function(x) hs85_eval(x)$g[, -1],
+                   con.lower = c(l85, 0, 0, 110.6), con.upper = c(u85, Inf, Inf, Inf)))
+
+  ## Colville's problem 1: a cubic objective (not convex) on ten linear
+  ## inequalities; x1 = 0.3, x3 = 0.4 from two active rows, the rest by a
+  ## line minimisation on two more (the collection gives f* = -32.34867897)
+  e86 <- c(-15, -27, -36, -18, -12)
+  c86 <- rbind(c(30, -20, -10, 32, -10), c(-20, 39, -6, -31, 32),
+               c(-10, -6, 10, -6, -10), c(32, -31, -6, 39, -20),
+               c(-10, 32, -10, -20, 30))
+  d86 <- c(4, 8, 10, 6, 2)
+  add(make_problem("hs086", 5, c(0, 0, 0, 0, 1),
+                   function(x) sum(e86 * x) + sum(x * drop(c86 %*% x)) +
+                     sum(d86 * x^3),
+                   function(x) e86 + 2 * drop(c86 %*% x) + 3 * d86 * x^2,
+                   -32.34867896572, "linear-ineq",
+                   xstar = c(0.3, 0.333467606534607, 0.4, 0.428310104781699,
+                             0.223964873560798),
+                   lower = 0,
+                   A = rbind(c(-16, 2, 0, 1, 0), c(0, -2, 0, 0.4, 2),
+                             c(-3.5, 0, 2, 0, 0), c(0, -2, 0, -4, -1),
+                             c(0, -9, -2, 1, -2.8), c(2, 0, -4, 0, 0),
+                             c(-1, -1, -1, -1, -1), c(-1, -2, -3, -2, -1),
+                             c(1, 2, 3, 4, 5), c(1, 1, 1, 1, 1)),
+                   lin.lower = c(-40, -2, -0.25, -4, -4, -1, -40, -60, 5, 1)))
+
+  ## HS88-HS92: optimal heating of a slab, n = 2..6 switching times.  h(x) is
+  ## the squared L2 distance on [0, 1] of the truncated series
+  ## sum_j mu_j^2 A_j rho_j(x) cos(mu_j s) (30 terms) from 0.5 (1 - s^2),
+  ## integrated in closed form; mu_j are the roots of mu tan(mu) = 1, one in
+  ## each ((j - 1) pi, (j - 1) pi + pi / 2).  h depends on the x_i^2 only, so
+  ## the signs of the solution are free, and x = 0 is a stationary point of
+  ## h (infeasible: h(0) = 2/15) where first-order methods can stall.  The
+  ## collection's constraint 1e-4 - h(x) >= 0 is stated as 1e4 h(x) <= 1, so
+  ## that the violation tolerance (1e-6 absolute) is 1e-6 of its bound, as it
+  ## is for the other problems, and not 1e-2.
+  mu88 <- vapply(1:30, function(j) {
+    m <- uniroot(function(m) m * sin(m) - cos(m), (j - 1) * pi + c(0, pi / 2),
+                 tol = 1e-14)$root
+    for (k in 1:3) m <- m - (m * sin(m) - cos(m)) / (2 * sin(m) + m * cos(m))
+    m
+  }, 0)
+  A88 <- 2 * sin(mu88) / (mu88 + sin(mu88) * cos(mu88))
+  w88 <- mu88^2 * A88
+  ## h = rho' C rho + d' rho + 2/15
+  C88 <- outer(mu88, mu88, function(a, b) {
+    dab <- ifelse(a == b, 1, a - b)
+    ifelse(a == b, 0, sin(a + b) / (a + b) + sin(a - b) / dab)
+  }) * outer(w88, w88) / 2
+  diag(C88) <- w88^2 * (1 + sin(2 * mu88) / (2 * mu88)) / 2
+  d88 <- -w88 * (2 * sin(mu88) / mu88^3 - 2 * cos(mu88) / mu88^2)
+  hs88_con <- function(n) {
+    sg <- c(1, 2 * (-1)^seq_len(n - 1))
+    ## E[j, i] = sg_i exp(-mu_j^2 (x_i^2 + ... + x_n^2))
+    terms <- function(x) sweep(exp(-outer(mu88^2, rev(cumsum(rev(x^2))))), 2, sg, `*`)
+    rho <- function(E) -(rowSums(E) + (-1)^n) / mu88^2
+    list(con = function(x) {
+           r <- rho(terms(x))
+           1e4 * (sum(r * drop(C88 %*% r)) + sum(d88 * r) + 2 / 15)
+         },
+         jac = function(x) {
+           E <- terms(x)
+           r <- rho(E)
+           dr <- sweep(t(apply(E, 1, cumsum)), 2, 2 * x, `*`)
+           matrix(1e4 * drop(crossprod(2 * drop(C88 %*% r) + d88, dr)), 1)
+         })
+  }
+  ## f* = 1.362656815 for every n (the collection gives 1.36265681; refined
+  ## by Newton's method on the Kuhn-Tucker system).  For n >= 3 zeros in x
+  ## make terms of rho cancel, which reduces the problem to HS88: x* is
+  ## HS88's (a, b) padded with zeros.  From n = 4 on the minimisers are not
+  ## isolated (for n = 4 every (a cos t, 0, a sin t, b) and
+  ## (a, b cos t, 0, b sin t) is one).
+  ab88 <- c(1.074318731203, -0.4566137083747)
+  xs88 <- list(ab88, c(ab88, 0), c(ab88[1], 0, 0, ab88[2]),
+               c(ab88[1], 0, 0, ab88[2], 0), c(ab88[1], 0, 0, 0, 0, ab88[2]))
+  for (n88 in 2:6) {
+    c88 <- hs88_con(n88)
+    add(make_problem(sprintf("hs%03d", 86 + n88), n88, rep_len(c(0.5, -0.5), n88),
+                     function(x) sum(x^2), function(x) 2 * x,
+                     1.36265681489, if (n88 >= 4) "degenerate" else "nonlinear-ineq",
+                     xstar = xs88[[n88 - 1]],
+                     con = c88$con, con.jac = c88$jac, con.upper = 1))
+  }
+
+  ## transformer design (the collection gives f* = 135.075961; refined by
+  ## Newton's method on the Kuhn-Tucker system); f and the second
+  ## constraint are both of the form
+  ##   x1 x4 (c1 + c2 x5^2) (x1 + x2 + x3) + x2 x3 (c3 + c4 x6^2) (x1 + 1.57 x2 + x4)
+  form93 <- function(cf) list(
+    f = function(x) x[1] * x[4] * (cf[1] + cf[2] * x[5]^2) * (x[1] + x[2] + x[3]) +
+      x[2] * x[3] * (cf[3] + cf[4] * x[6]^2) * (x[1] + 1.57 * x[2] + x[4]),
+    g = function(x) {
+      p <- x[1] + x[2] + x[3]; q <- x[1] + 1.57 * x[2] + x[4]
+      k5 <- cf[1] + cf[2] * x[5]^2; k6 <- cf[3] + cf[4] * x[6]^2
+      a <- x[1] * x[4] * k5; b <- x[2] * x[3] * k6
+      c(x[4] * k5 * p + a + b, a + x[3] * k6 * q + 1.57 * b, a + x[2] * k6 * q,
+        x[1] * k5 * p + b, 2 * cf[2] * x[1] * x[4] * x[5] * p,
+        2 * cf[4] * x[2] * x[3] * x[6] * q)
+    })
+  f93 <- form93(c(0.0204, 0.0607, 0.0187, 0.0437))
+  g93 <- form93(c(0, 0.00062, 0, 0.00058))
+  add(make_problem("hs093", 6, c(5.54, 4.4, 12.02, 11.82, 0.702, 0.852), f93$f, f93$g,
+                   135.0759628292, "nonlinear-ineq",
+                   xstar = c(5.332666335529, 4.656744059172, 10.43299194047,
+                             12.08230634006, 0.7526074362238, 0.8786508746591),
+                   lower = 0,
+                   con = function(x) c(0.001 * prod(x), g93$f(x)),
+                   con.jac = function(x) rbind(0.001 * prod_grad(x), g93$g(x)),
+                   con.lower = c(2.07, -Inf), con.upper = c(Inf, 1)))
+
+  ## HS95-HS98 differ only in the right-hand sides b; each has local minima
+  ## besides the global one
+  hs95_con <- function(x) c(
+    17.1 * x[1] + 38.2 * x[2] + 204.2 * x[3] + 212.3 * x[4] + 623.4 * x[5] +
+      1495.5 * x[6] - 169 * x[1] * x[3] - 3580 * x[3] * x[5] - 3810 * x[4] * x[5] -
+      18500 * x[4] * x[6] - 24300 * x[5] * x[6],
+    17.9 * x[1] + 36.8 * x[2] + 113.9 * x[3] + 169.7 * x[4] + 337.8 * x[5] +
+      1385.2 * x[6] - 139 * x[1] * x[3] - 2450 * x[4] * x[5] - 16600 * x[4] * x[6] -
+      17200 * x[5] * x[6],
+    -273 * x[2] - 70 * x[4] - 819 * x[5] + 26000 * x[4] * x[5],
+    159.9 * x[1] - 311 * x[2] + 587 * x[4] + 391 * x[5] + 2198 * x[6] -
+      14000 * x[1] * x[6])
+  hs95_jac <- function(x) rbind(
+    c(17.1 - 169 * x[3], 38.2, 204.2 - 169 * x[1] - 3580 * x[5],
+      212.3 - 3810 * x[5] - 18500 * x[6],
+      623.4 - 3580 * x[3] - 3810 * x[4] - 24300 * x[6],
+      1495.5 - 18500 * x[4] - 24300 * x[5]),
+    c(17.9 - 139 * x[3], 36.8, 113.9 - 139 * x[1], 169.7 - 2450 * x[5] - 16600 * x[6],
+      337.8 - 2450 * x[4] - 17200 * x[6], 1385.2 - 16600 * x[4] - 17200 * x[5]),
+    c(0, -273, 0, -70 + 26000 * x[5], -819 + 26000 * x[4], 0),
+    c(159.9 - 14000 * x[6], -311, 0, 587, 391, 2198 - 14000 * x[1]))
+  c95 <- c(4.3, 31.8, 63.3, 15.8, 68.5, 4.7)
+  u95 <- c(0.31, 0.046, 0.068, 0.042, 0.028, 0.0134)
+  b95 <- list(hs095 = c(4.97, -1.88, -29.08, -78.02),
+              hs096 = c(4.97, -1.88, -69.08, -118.02),
+              hs097 = c(32.97, 25.12, -29.08, -78.02),
+              hs098 = c(32.97, 25.12, -124.08, -173.02))
+  ## x* and f* in closed form.  HS95, HS96: x6 alone meets the first
+  ## constraint; HS97, HS98: x5, x6 at their upper bounds and x1 from the
+  ## first constraint
+  x95 <- c(0, 0, 0, 0, 0, 4.97 / 1495.5)
+  x97 <- c((32.97 - 623.4 * 0.028 - 1495.5 * 0.0134 + 24300 * 0.028 * 0.0134) / 17.1,
+           0, 0, 0, 0.028, 0.0134)
+  for (nm in names(b95)) {
+    xs95 <- if (nm %in% c("hs095", "hs096")) x95 else x97
+    add(make_problem(nm, 6, rep(0, 6), function(x) sum(c95 * x), function(x) c95,
+                     sum(c95 * xs95), "nonlinear-ineq", xstar = xs95,
+                     lower = 0, upper = u95,
+                     con = hs95_con, con.jac = hs95_jac, con.lower = b95[[nm]]))
+  }
+
+  ## the collection states r8, q8, s8 by recursions over the time steps
+  ## t_i; q8 and s8 are sums of u_i = a_i sin(x_{i-1}) - b (b = 32) with
+  ## fixed weights, and r8 a sum of a_i dt_i cos(x_{i-1}).  Badly scaled:
+  ## f is about -8e8, the equalities 1e5 and 1e3.  f* refined by Newton's
+  ## method on the Kuhn-Tucker system (the collection gives -0.831079892e9)
+  a99 <- c(50, 50, 75, 75, 75, 100, 100)
+  t99 <- c(0, 25, 50, 100, 150, 200, 290, 380)
+  dt99 <- diff(t99)
+  wq99 <- dt99 * (0.5 * dt99 + 380 - t99[-1])
+  add(make_problem("hs099", 7, rep(0.5, 7),
+                   function(x) -sum(a99 * dt99 * cos(x))^2,
+                   function(x) 2 * sum(a99 * dt99 * cos(x)) * a99 * dt99 * sin(x),
+                   -831079891.5101, "nonlinear-eq",
+                   xstar = c(0.5424678162123, 0.529021424202, 0.5084491553164,
+                             0.4802688509618, 0.4512363497966, 0.409183082421,
+                             0.3527878917811),
+                   lower = 0, upper = 1.58,
+                   con = function(x) {
+                     u <- a99 * sin(x) - 32
+                     c(sum(wq99 * u), sum(dt99 * u))
+                   },
+                   con.jac = function(x) rbind(wq99 * a99 * cos(x),
+                                               dt99 * a99 * cos(x)),
+                   con.lower = c(1e5, 1e3), con.upper = c(1e5, 1e3)))
 
   add(make_problem("hs100", 7, c(1, 2, 0, 4, 0, 1, 1),
                    function(x) (x[1] - 10)^2 + 5 * (x[2] - 12)^2 + x[3]^4 +

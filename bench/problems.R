@@ -25,7 +25,10 @@
 ## Classical problems are numbered as in the Hock-Schittkowski collection
 ## ("Test examples for nonlinear programming codes", 1981); start points are
 ## the collection's, so some lie outside the bounds (the runner projects
-## every start point onto the bounds for every solver alike).
+## every start point onto the bounds for every solver alike).  hs105 is left
+## out: its objective is a likelihood over a table of 235 observations that
+## could not be reproduced with confidence (the table at hand does not give
+## the collection's optimum); the collection has no problem 115.
 ##
 ## `problem_set()` returns the classical problems, `scalable_problems(ns)` the
 ## three size-parameterised families, each at the sizes in `ns`.

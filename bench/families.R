@@ -59,8 +59,9 @@ with_fixed_seed <- function(seed, expr) {
 ## k is b (k - (L + 1) / 2) (symmetric about the middle).  The one number b
 ## is fixed by the span, sum_k len / sqrt(1 + slope_k^2) = 1, solved here
 ## by bisection to machine accuracy; the heights follow by summing the
-## links' rises.  zefmin (scale = FALSE) and SLSQP reach this value to
-## 1e-10 relative at L = 50, 100, 200.
+## links' rises.  At L = 50, 100, 200 zefmin (scale = FALSE) ends within
+## 3e-12 relative of this value, SLSQP within 1e-8 (below it, bought with
+## violations of 1e-11).
 chain_reference <- function(links) {
   len <- 2 / links
   s <- seq_len(links) - (links + 1) / 2
@@ -124,17 +125,16 @@ family_chain <- function(links) {
 ## Charges on the sphere (Thomson's problem)
 ## --------------------------------------------------------------------------
 ## N points p_i = x[3i-2 .. 3i] with |p_i|^2 = 1, objective the Coulomb
-## energy sum_{i<j} 1 / |p_i - p_j|.  f* is the lowest energy known
-## (Wales et al., the Cambridge Cluster Database; these sizes have been
-## searched exhaustively, and are believed global).
+## energy sum_{i<j} 1 / |p_i - p_j|.  f* is the lowest energy known, the
+## putative global minimum (the Cambridge Cluster Database, Wales et al.).
 ## The start point: N points drawn from the standard normal distribution in
 ## R^3 (set.seed(1)), normalised onto the sphere.  From it SLSQP, AUGLAG
 ## and zefmin (scale = FALSE) reach f* at every size here, as they do from
 ## the seeds 2 and 3.  solnp does not: from every normalised start tried
 ## (seeds 1 to 3) it leaves the sphere and runs off to infinity, where the
-## energy vanishes; from the draws left unnormalised it ends near f* or
-## fails, and SLSQP misses f* at N = 40 from such a start, so the start is
-## normalised.
+## energy vanishes; from the draws left unnormalised it ends up to 3e-4
+## relative above f*, fails or runs off, and SLSQP misses f* at N = 40 from
+## such a start, so the start is normalised.
 ## At N = 25 some solves (zefmin from some unnormalised draws) stop at
 ## 243.8128670, 4.4e-7 relative above f* and inside the solved rule's 1e-6,
 ## though it is no minimum: the gradient of the Lagrangian is 2e-4 there

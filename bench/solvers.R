@@ -40,8 +40,10 @@ peer_opts <- list(
                                   ftol_rel = 1e-15, maxeval = 2000)),
   solnp = list(trace = 0, tol = 1e-8),
   ## bound_relax_factor 0: Ipopt's default moves the bounds out by 1e-8
-  ## (relative), which the 1e-6 rule would let pass but which is not what the
-  ## problem says; sb: no banner on stdout
+  ## (relative), not what the problem says, and solves fewer (75 of the 78
+  ## classical and scalable problems at n <= 50, 21 of the 27 units problems,
+  ## against 77 and 26); tol 1e-10 solves the most of 1e-6 ... 1e-12 (1e-6:
+  ## 76 and 24, 1e-8: 76 and 26, 1e-12: 76 and 26); sb: no banner on stdout
   ipopt = list(hessian_approximation = "limited-memory", bound_relax_factor = 0,
                print_level = 0L, tol = 1e-10, max_iter = 3000L,
                nlp_lower_bound_inf = -1e19, nlp_upper_bound_inf = 1e19, sb = "yes")
@@ -257,7 +259,7 @@ ipopt_bridge <- function() {
     file.copy(src, build)
     flags <- function(what) shQuote(paste(pcrun(what, "ipopt"), collapse = " "))
     env <- c(paste0("PKG_CPPFLAGS=", flags("--cflags")), paste0("PKG_LIBS=", flags("--libs")))
-    out <- tryCatch(withr_dir(build, suppressWarnings(system2(
+    out <- tryCatch(in_dir(build, suppressWarnings(system2(
       file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "-o", basename(so), "ipopt_bridge.c"),
       env = env, stdout = TRUE, stderr = TRUE))), error = conditionMessage)
     built <- file.path(build, basename(so))
@@ -286,7 +288,7 @@ digest_key <- function(lines) {
 }
 
 ## evaluate expr with the working directory set to dir
-withr_dir <- function(dir, expr) {
+in_dir <- function(dir, expr) {
   old <- setwd(dir)
   on.exit(setwd(old))
   expr

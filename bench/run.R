@@ -72,6 +72,7 @@ have_pkg <- function(p) requireNamespace(p, quietly = TRUE)
 ensure_peers <- function() {
   missing <- c(nloptr = "r-cran-nloptr", Rsolnp = "r-cran-rsolnp")
   missing <- missing[!vapply(names(missing), have_pkg, TRUE)]
+  if (suppressWarnings(system2("pkg-config", c("--exists", "ipopt"))) != 0) missing <- c(missing, ipopt = "coinor-libipopt-dev", `pkg-config` = "pkg-config")
   if (!length(missing) || opt_flag("no-install")) return(invisible())
   is_root <- identical(unname(Sys.info()[["effective_user"]]), "root")
   if (!is_root || !nzchar(Sys.which("apt-get"))) {
@@ -89,13 +90,13 @@ source(file.path(bench_dir, "solvers.R"))   # after the peers: it looks for zefm
 
 solvers <- if (units) {
   intersect(c("zefmin", "zefmin_num", "zefmin_noscale", "zefmin_num_noscale",
-              "zefmin_scale", "zefmin_num_scale", "slsqp", "slsqp_fd"), names(solver_table))
+              "zefmin_scale", "zefmin_num_scale", "slsqp", "slsqp_fd", "ipopt"), names(solver_table))
 } else {
-  c("zefmin", "zefmin_num", "slsqp", "auglag", "solnp")
+  c("zefmin", "zefmin_num", "slsqp", "auglag", "solnp", "ipopt")
 }
 sel <- opt_value("solvers")
 if (!is.null(sel)) solvers <- intersect(names(solver_table), strsplit(sel, ",")[[1]])
-unavailable <- solvers[!vapply(solvers, function(s) have_pkg(solver_table[[s]]$pkg), TRUE)]
+unavailable <- solvers[!vapply(solvers, solver_available, TRUE)]
 if (length(unavailable)) {
   message("left out (package not installed): ", paste(unavailable, collapse = ", "))
   solvers <- setdiff(solvers, unavailable)

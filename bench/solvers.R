@@ -20,6 +20,10 @@
 ##   solnp        Rsolnp::solnp (takes no gradients: differences internally)
 ##   slsqp_fd     SLSQP with difference gradients and Jacobians written here
 ##                (fd_functions), every difference call counted
+##   ipopt        Ipopt (Debian's coinor-libipopt-dev) through the C bridge
+##                in bench/ipopt/, analytic gradients and Jacobians, a
+##                limited-memory Hessian; available when the bridge compiles
+##                and loads (ipopt_bridge())
 ##   zefmin_noscale, zefmin_num_noscale
 ##                only once zefmin has the control key `scale`: the other
 ##                setting of it than the default (named *_scale instead when
@@ -34,7 +38,15 @@ peer_opts <- list(
                 maxeval = 20000,
                 local_opts = list(algorithm = "NLOPT_LD_SLSQP", xtol_rel = 1e-10,
                                   ftol_rel = 1e-15, maxeval = 2000)),
-  solnp = list(trace = 0, tol = 1e-8)
+  solnp = list(trace = 0, tol = 1e-8),
+  ## bound_relax_factor 0: Ipopt's default moves the bounds out by 1e-8
+  ## (relative), not what the problem says, and solves fewer (75 of the 78
+  ## classical and scalable problems at n <= 50, 21 of the 27 units problems,
+  ## against 77 and 26); tol 1e-10 solves the most of 1e-6 ... 1e-12 (1e-6:
+  ## 76 and 24, 1e-8: 76 and 26, 1e-12: 76 and 26); sb: no banner on stdout
+  ipopt = list(hessian_approximation = "limited-memory", bound_relax_factor = 0,
+               print_level = 0L, tol = 1e-10, max_iter = 3000L,
+               nlp_lower_bound_inf = -1e19, nlp_upper_bound_inf = 1e19, sb = "yes")
 )
 
 ## Rsolnp misbehaves with infinite bounds: an infinite variable bound is
@@ -199,6 +211,155 @@ solve_solnp <- function(p, x0, f) {
        message = if (r$convergence == 0) "converged" else paste("convergence", r$convergence))
 }
 
+## ---------------------------------------------------------------------------
+## Ipopt: bench/ipopt/ipopt_bridge.c, compiled on first use with R CMD SHLIB
+## against pkg-config's ipopt flags into a cache directory outside the source
+## tree (bench/results/ipopt-bridge/<key>/, the key a hash of the source, the
+## Ipopt version and R's version; tempdir() when that is not writable), then
+## dyn.load'ed.  The outcome is kept for the session.
+## ---------------------------------------------------------------------------
+ipopt_src_dir <- local({
+  here <- NULL
+  for (i in rev(seq_len(sys.nframe()))) {
+    of <- sys.frame(i)$ofile
+    if (!is.null(of)) { here <- dirname(normalizePath(of)); break }
+  }
+  if (is.null(here)) here <- if (exists("bench_dir")) get("bench_dir") else "bench"
+  file.path(here, "ipopt")
+})
+
+ipopt_bridge_state <- new.env()
+
+## TRUE once the bridge is loaded; otherwise FALSE with the reason in the
+## attribute "why" (printed once as a note)
+ipopt_bridge <- function() {
+  st <- ipopt_bridge_state
+  if (!is.null(st$ok)) return(st$ok)
+  fail <- function(why) {
+    message("ipopt left out: ", why)
+    st$ok <- structure(FALSE, why = why)
+    st$ok
+  }
+  src <- file.path(ipopt_src_dir, "ipopt_bridge.c")
+  if (!file.exists(src)) return(fail(paste("no bridge source", src)))
+  pc <- Sys.which("pkg-config")
+  if (!nzchar(pc)) return(fail("pkg-config not found"))
+  pcrun <- function(...) suppressWarnings(system2(pc, c(...), stdout = TRUE, stderr = TRUE))
+  ver <- pcrun("--modversion", "ipopt")
+  if (!is.null(attr(ver, "status"))) return(fail("pkg-config finds no ipopt (coinor-libipopt-dev)"))
+  key <- substr(digest_key(c(readLines(src, warn = FALSE), ver, R.version.string)), 1, 16)
+  cache <- file.path(dirname(ipopt_src_dir), "results", "ipopt-bridge")
+  if (!dir.exists(cache)) dir.create(cache, recursive = TRUE, showWarnings = FALSE)
+  if (file.access(cache, 2) != 0) cache <- file.path(tempdir(), "ipopt-bridge")
+  so <- file.path(cache, key, paste0("ipopt_bridge", .Platform$dynlib.ext))
+  if (!file.exists(so)) {
+    build <- tempfile("ipopt-build-")
+    dir.create(build)
+    on.exit(unlink(build, recursive = TRUE), add = TRUE)
+    file.copy(src, build)
+    flags <- function(what) shQuote(paste(pcrun(what, "ipopt"), collapse = " "))
+    env <- c(paste0("PKG_CPPFLAGS=", flags("--cflags")), paste0("PKG_LIBS=", flags("--libs")))
+    out <- tryCatch(in_dir(build, suppressWarnings(system2(
+      file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "-o", basename(so), "ipopt_bridge.c"),
+      env = env, stdout = TRUE, stderr = TRUE))), error = conditionMessage)
+    built <- file.path(build, basename(so))
+    if (!file.exists(built))
+      return(fail(paste(c("the bridge did not compile:", utils::tail(out, 5)), collapse = "\n")))
+    dir.create(dirname(so), recursive = TRUE, showWarnings = FALSE)
+    ## copy under a private name, then rename: a concurrent run never loads
+    ## a half-written file
+    part <- paste0(so, ".", Sys.getpid(), ".tmp")
+    if (!file.copy(built, part, overwrite = TRUE) || !file.rename(part, so))
+      return(fail(paste("cannot write", so)))
+  }
+  dll <- tryCatch(dyn.load(so), error = function(e) e)
+  if (inherits(dll, "error")) return(fail(paste("cannot load the bridge:", conditionMessage(dll))))
+  st$solve <- getNativeSymbolInfo("rb_ipopt_solve", dll)
+  st$ok <- TRUE
+  st$ok
+}
+
+## a hash of a character vector, from base R alone (md5 of a temp file)
+digest_key <- function(lines) {
+  f <- tempfile()
+  on.exit(unlink(f))
+  writeLines(lines, f)
+  unname(tools::md5sum(f))
+}
+
+## evaluate expr with the working directory set to dir
+in_dir <- function(dir, expr) {
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  expr
+}
+
+## Ipopt's ApplicationReturnStatus, by code
+ipopt_status <- c(
+  "0" = "Solve_Succeeded", "1" = "Solved_To_Acceptable_Level",
+  "2" = "Infeasible_Problem_Detected", "3" = "Search_Direction_Becomes_Too_Small",
+  "4" = "Diverging_Iterates", "5" = "User_Requested_Stop", "6" = "Feasible_Point_Found",
+  "-1" = "Maximum_Iterations_Exceeded", "-2" = "Restoration_Failed",
+  "-3" = "Error_In_Step_Computation", "-4" = "Maximum_CpuTime_Exceeded",
+  "-10" = "Not_Enough_Degrees_Of_Freedom", "-11" = "Invalid_Problem_Definition",
+  "-12" = "Invalid_Option", "-13" = "Invalid_Number_Detected",
+  "-100" = "Unrecoverable_Exception", "-101" = "NonIpopt_Exception_Thrown",
+  "-102" = "Insufficient_Memory", "-199" = "Internal_Error")
+
+## Ipopt on problem p.  The linear rows and the nonlinear constraints form
+## Ipopt's g(x) = (A x, con(x)) with their two-sided bounds; A x and its
+## rows are computed here, without a user call.  Every user call goes
+## through f, each of the four functions behind a cache of its last point
+## (Ipopt asks for f and g, and for their derivatives, at the same x).  An
+## error in a user function is caught here: the evaluation fails (Ipopt then
+## cuts the step), and the last such message is added to the result's.  A
+## time limit or an interrupt stops the solve and is raised again after it.
+solve_ipopt <- function(p, x0, f, opts = peer_opts$ipopt) {
+  if (!isTRUE(ipopt_bridge())) stop("the Ipopt bridge is not available")
+  n <- p$n
+  nl <- n_lin(p)
+  m <- n_con(p)
+  inf <- 1e19
+  clamp <- function(v) pmin(pmax(as.numeric(v), -inf), inf)
+  state <- new.env()
+  state$err <- NULL
+  state$stop <- NULL
+  cached <- function(fun) {
+    lx <- NULL; lv <- NULL
+    function(x) {
+      if (!identical(x, lx)) { lv <<- fun(x); lx <<- x }
+      lv
+    }
+  }
+  guard <- function(fun) function(x) {
+    if (!is.null(state$stop)) return(NULL)
+    tryCatch(fun(x),
+             error = function(e) {
+               msg <- conditionMessage(e)
+               state$err <- msg
+               if (grepl("time limit", msg)) state$stop <- msg
+               NULL
+             },
+             interrupt = function(e) { state$stop <- "interrupted"; NULL })
+  }
+  fn <- cached(f$fn)
+  gr <- cached(f$gr)
+  con <- if (m > 0) cached(f$con)
+  jac <- if (m > 0) cached(function(x) matrix(f$con.jac(x), m, n))
+  A <- p$A
+  g <- function(x) c(if (nl > 0) drop(A %*% x), if (m > 0) con(x))
+  g_jac <- function(x) c(rbind(if (nl > 0) A, if (m > 0) jac(x)))
+  tick <- function() is.null(state$stop)
+  r <- .Call(ipopt_bridge_state$solve, as.numeric(x0), clamp(p$lower), clamp(p$upper),
+             clamp(c(p$lin.lower, p$con.lower)), clamp(c(p$lin.upper, p$con.upper)),
+             guard(fn), guard(gr), guard(g), guard(g_jac), tick, opts)
+  if (!is.null(state$stop)) stop(state$stop)
+  status <- ipopt_status[as.character(r$status)]
+  msg <- if (is.na(status)) paste("status", r$status) else unname(status)
+  if (!is.null(state$err)) msg <- paste0(msg, " (last error in a user function: ", state$err, ")")
+  list(par = r$x, code = r$status, message = msg, iter = r$iter)
+}
+
 ## every solver: name, what it needs, and the call
 solver_table <- list(
   zefmin     = list(pkg = "Rudirod", grad = "analytic",
@@ -213,8 +374,18 @@ solver_table <- list(
   auglag     = list(pkg = "nloptr", grad = "analytic",
                     run = function(p, x0, f) solve_nloptr(p, x0, f, auglag_opts(p))),
   solnp      = list(pkg = "Rsolnp", grad = "numeric",
-                    run = function(p, x0, f) solve_solnp(p, x0, f))
+                    run = function(p, x0, f) solve_solnp(p, x0, f)),
+  ## no R package: available when the bridge compiles and loads
+  ipopt      = list(pkg = "ipopt", available = function() isTRUE(ipopt_bridge()),
+                    grad = "analytic",
+                    run = function(p, x0, f) solve_ipopt(p, x0, f))
 )
+
+## can solver s run here: its own check, else its R package is installed
+solver_available <- function(s) {
+  e <- solver_table[[s]]
+  if (is.function(e$available)) e$available() else requireNamespace(e$pkg, quietly = TRUE)
+}
 
 ## once zefmin has the scaling key: both settings, side by side; `zefmin`
 ## and `zefmin_num` keep the defaults, the added entries the other setting

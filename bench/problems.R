@@ -591,6 +591,42 @@ problem_set <- function() {
                    A = rbind(c(1, 3, 0, 0, 0), c(0, 0, 1, 1, -2), c(0, 1, 0, 0, -1)),
                    lin.lower = 0, lin.upper = 0))
 
+  ## badly scaled: the variables range over 1e-3 ... 1e8 and f hardly depends
+  ## on x3 and x6; f = -exp(-h/2) with h a convex quadratic, so the minimiser
+  ## of h on the line is the global one
+  hs54_h <- function(x) {
+    y1 <- x[1] - 1e4; y2 <- x[2] - 1
+    (y1^2 / 6.4e7 + y1 * y2 / 2e4 + y2^2) / 0.96 + (x[3] - 2e6)^2 / 4.9e13 +
+      (x[4] - 10)^2 / 2.5e3 + (x[5] - 1e-3)^2 / 2.5e-3 + (x[6] - 1e8)^2 / 2.5e17
+  }
+  p54 <- make_problem("hs054", 6, c(6e3, 1.5, 4e6, 2, 3e-3, 5e7),
+                   function(x) -exp(-hs54_h(x) / 2),
+                   function(x) {
+                     y1 <- x[1] - 1e4; y2 <- x[2] - 1
+                     0.5 * exp(-hs54_h(x) / 2) *
+                       c((2 * y1 / 6.4e7 + y2 / 2e4) / 0.96, (y1 / 2e4 + 2 * y2) / 0.96,
+                         2 * (x[3] - 2e6) / 4.9e13, 2 * (x[4] - 10) / 2.5e3,
+                         2 * (x[5] - 1e-3) / 2.5e-3, 2 * (x[6] - 1e8) / 2.5e17)
+                   },
+                   -exp(-27 / 280), "linear-eq",
+                   xstar = c(91600 / 7, 79 / 70, 2e6, 10, 1e-3, 1e8),
+                   lower = c(0, -10, 0, 0, -1, 0), upper = c(2e4, 10, 1e7, 20, 1, 2e8),
+                   A = matrix(c(1, 4e3, 0, 0, 0, 0), 1), lin.lower = 1.76e4,
+                   lin.upper = 1.76e4)
+  ## no peer reaches f* from the collection's starts: verify_optima.R checks
+  ## it against the minimiser of h on the line, from its Kuhn-Tucker system
+  ## (the bounds are inactive there)
+  p54$exact <- function() {
+    # h's centre, moved along H^-1 a (only x1, x2 enter the row and the
+    # 2 x 2 block of H) onto the line x1 + 4000 x2 = 17600
+    H <- matrix(c(2 / 6.4e7, 1 / 2e4, 1 / 2e4, 2), 2) / 0.96
+    c0 <- c(1e4, 1)
+    a <- c(1, 4e3)
+    d <- solve(H, a)
+    c(c0 + d * (1.76e4 - sum(a * c0)) / sum(a * d), 2e6, 10, 1e-3, 1e8)
+  }
+  add(p54)
+
   ## the six equalities have rank five (rows 2 + 3 = rows 4 + 5 + 6), and the
   ## bound x1 >= 0 is active as well; on the feasible segment, parameterised
   ## by x1 in [0, 1], x1 = 1 is a second local minimum (f = 7)

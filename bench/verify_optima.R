@@ -13,7 +13,8 @@
 ## solvers that reach f* within the solved rule, and the best point.
 ##
 ## A problem fails when some solver finds a feasible point clearly below
-## f* or when no solver reaches f*.  For portfolio_minvar it also solves
+## f* or when no solver reaches f* (nor, for a problem that carries one,
+## its exact minimiser `exact()`).  For portfolio_minvar it also solves
 ## the Kuhn-Tucker system on the active set of the best point exactly and
 ## checks the signs of the multipliers: the stated f* is that solution.
 ##
@@ -115,6 +116,12 @@ for (p in P) {
   }
   bad <- character(0)
   if (best < p$fstar - tol) bad <- c(bad, "a feasible point below f*")
+  # a problem that no solver reaches may carry its exact minimiser
+  if (!length(reached) && is.function(p$exact)) {
+    xe <- p$exact()
+    if (abs(p$fn(xe) - p$fstar) <= tol && max_violation(p, xe, relative = TRUE) <= 1e-9)
+      reached <- "the exact minimiser"
+  }
   if (!length(reached)) bad <- c(bad, "no solver reaches f*")
   cat(sprintf("%-20s f* %.12g  best %.12g  reached by %s%s\n", p$name, p$fstar, best,
               if (length(reached)) paste(reached, collapse = ", ") else "none",

@@ -36,12 +36,19 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
   if (isTRUE(x$success) || is.na(code) || code == 8L) return(NULL)
   infeasible <- paste("no feasible point was found: check that the",
                       "constraints can hold together, or start elsewhere")
+  unresolved <- paste("the differences of fn cannot resolve its gradient",
+                      "at its size (its values change by less than their",
+                      "rounding over the difference steps): give 'gr', or",
+                      "remove a large constant from fn")
   if (code >= 2L) {
-    if (isTRUE(x$kkt[["upsi"]] > .kkt_tolerances(x$kkt)[["upsi"]]))
+    if (!.feasible_end(x$kkt))
       return(paste("the end is regular, but", infeasible))
-    return(paste("the end is regular, but the point fails the relaxed",
-                 "Kuhn-Tucker test: rescale the problem, give derivatives",
-                 "or loosen 'epsx'; see 'termination codes' in ?zefmin"))
+    if (isTRUE(x$kkt[["unresolved"]] > 0))
+      return(paste("the end is regular, but", unresolved))
+    return(paste("the end is regular, but the point fails the Kuhn-Tucker",
+                 "test in the problem's units: rescale the problem, give",
+                 "derivatives or loosen 'epsx'; see 'termination codes' in",
+                 "?zefmin"))
   }
   switch(as.character(code),
     "-10" = , "-9" = paste("fn or con cannot be evaluated where the solver",
@@ -52,6 +59,12 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
     "-11" = paste("the objective decreases without limit along a variable",
                   "without a bound: check the model for a missing bound or",
                   "constraint, or a sign error in fn"),
+    "-15" = unresolved,
+    "-14" = paste("the solver's Kuhn-Tucker test, in the units it was given,",
+                  "is met, but the point is not stationary relative to the",
+                  "problem's own sizes (see kkt): a 'parscale' or 'fnscale'",
+                  "that makes the gradient tiny hides it; change them, or",
+                  "leave the scaling to zefmin (control 'scale' = TRUE)"),
     "-3" = paste("the step limit was reached: raise control 'iterma',",
                  "give derivatives or rescale the problem"),
     paste("check the derivatives with zefmin_check_derivatives() and the",
@@ -83,14 +96,13 @@ summary.zefmin <- function(object, ...) {
                multiplier = unname(mult[keep]), stringsAsFactors = FALSE)
   })
   kkt <- x$kkt
-  tol <- .kkt_tolerances(kkt)
   structure(list(success = x$success, convergence = x$convergence,
                  message = x$message, value = x$value,
                  violation = .violation(x), steps = x$steps,
                  constraints = do.call(rbind, rows),
-                 kkt = c(b2n = kkt[["b2n"]], b2n.tol = tol[["b2n"]],
-                         upsi = kkt[["upsi"]], upsi.tol = tol[["upsi"]],
-                         compl = kkt[["compl"]], compl.tol = tol[["compl"]]),
+                 kkt = kkt[c("stationarity", "stationarity.tol", "violation",
+                             "violation.tol", "complementarity",
+                             "complementarity.tol")],
                  counts = x$counts,
                  nonlinear = length(x$constraints$nonlinear) > 0L),
             class = "summary.zefmin")
@@ -115,11 +127,13 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
   }
   k <- x$kkt
   f <- function(v) format(v, digits = 3L)
-  cat("\nKuhn-Tucker measures (relaxed test's tolerances in brackets):\n")
-  cat("  projected gradient b2n ", f(k[["b2n"]]), " (", f(k[["b2n.tol"]]),
-      "), violation upsi ", f(k[["upsi"]]), " (", f(k[["upsi.tol"]]),
-      "), complementarity ", f(k[["compl"]]), " (", f(k[["compl.tol"]]),
-      ")\n", sep = "")
+  cat("\nKuhn-Tucker test at par, in the problem's units relative to the",
+      "sizes of\nthe variables and the objective (tolerances in brackets):\n")
+  cat("  stationarity ", f(k[["stationarity"]]), " (",
+      f(k[["stationarity.tol"]]), "), relative violation ",
+      f(k[["violation"]]), " (", f(k[["violation.tol"]]),
+      "), complementarity ", f(k[["complementarity"]]), " (",
+      f(k[["complementarity.tol"]]), ")\n", sep = "")
   cat("Evaluations: ", .counts_text(x$counts, x$nonlinear), "\n", sep = "")
   invisible(x)
 }

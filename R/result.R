@@ -39,10 +39,14 @@
     first <- first + k
   }
 
-  res$success <- .zefmin_verdict(res$convergence, info$kkt)
+  # success and kkt come from the verdict; they keep their places
+  success <- res$success
+  kkt <- res$kkt
+  res$success <- res$kkt <- NULL
+  res$success <- success
   res$counts <- info$counts
   res$steps <- info$steps
-  res$kkt <- info$kkt
+  res$kkt <- kkt
   lin <- if (is.null(A)) numeric(0) else drop(A %*% par)
   names(lin) <- labels$linear
   con <- if (is.null(con_values)) numeric(0) else con_values(par)
@@ -55,33 +59,12 @@
   res
 }
 
-# The verdict of a run: TRUE for the Kuhn-Tucker ends 0 and 1; for the
-# other regular ends 2 to 7 only when the final point is feasible within
-# the Kuhn-Tucker test's tolerance nres * delmin and the relaxed
-# Kuhn-Tucker conditions of the solver hold (b2n at most
-# 100 epsx (1 + gfn), complementarity at most sw * nres * delmin); FALSE
-# for a stop by the callback (8), every failure and an unknown code.
-.zefmin_verdict <- function(code, kkt) {
-  if (is.na(code) || code < 0L || code > 7L) return(FALSE)
-  if (code <= 1L) return(TRUE)
-  tol <- .kkt_tolerances(kkt)
-  isTRUE(kkt[["upsi"]] <= tol[["upsi"]] && kkt[["b2n"]] >= 0 &&
-           kkt[["b2n"]] <= tol[["b2n"]] && kkt[["compl"]] <= tol[["compl"]])
-}
-
-# The tolerances of the relaxed Kuhn-Tucker test from the measures `kkt` of
-# a result: b2n at most 100 epsx (1 + gfn), the violation upsi at most the
-# feasibility tolerance nres * delmin, complementarity at most sw times it.
-.kkt_tolerances <- function(kkt) {
-  k <- as.list(kkt)
-  feas <- k$nres * k$delmin
-  c(b2n = 100 * k$epsx * (1 + k$gfn), upsi = feas, compl = k$sw * feas)
-}
-
-# Whether the point of a result is feasible within the solver's feasibility
-# tolerance nres * delmin (FALSE for a violation that is not a number).
+# Whether the point of a result is feasible by the verdict's test: its
+# largest violation relative to the size of its function within the
+# feasibility tolerance nres * delmin (FALSE for a violation that is not a
+# number).
 .feasible_end <- function(kkt) {
-  isTRUE(kkt[["upsi"]] <= .kkt_tolerances(kkt)[["upsi"]])
+  isTRUE(kkt[["violation"]] <= kkt[["violation.tol"]])
 }
 
 # The history table as a data frame: the solver's 32 columns, "fx" in the

@@ -415,7 +415,8 @@
 #    scaling brings the largest entries), which makes the test
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
 .rescale_wanted <- function(res, control, lower, upper) {
-  if (!(res$convergence %in% c(0:7, -2L))) return(NULL)
+  # -14 and -15: the solver's Kuhn-Tucker test held in its units only
+  if (!(res$convergence %in% c(0:7, -2L, -14L, -15L))) return(NULL)
   k <- res$kkt
   if (!.feasible_end(k)) return(NULL)
   ctrl <- .merge_control(control)

@@ -7,12 +7,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
                    name = NULL) {
-  run <- function(start, control)
+  run <- function(start, control, verdict_start = NULL)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
                 con.jac = con.jac, con.lower = con.lower,
                 con.upper = con.upper, control = control,
-                callback = callback, name = name)
+                callback = callback, name = name,
+                verdict_start = verdict_start)
   res <- run(par, control)
   # Automatic variable scales come from the start point. When the end point
   # shows sizes far from them and the end is not verified (or its
@@ -22,9 +23,11 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
-    again <- run(res$par, again_control)
+    # the second run's point is judged against the first run's start
+    again <- run(res$par, again_control, attr(res, "zefmin.start"))
     res <- .join_runs(res, again)
   }
+  attr(res, "zefmin.start") <- NULL
   res
 }
 
@@ -32,7 +35,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
-                        name = NULL) {
+                        name = NULL, verdict_start = NULL) {
   # ---- start point and functions
   .check_par_and_functions(par, fn, gr, con, con.jac, callback)
   par_names <- names(par)
@@ -275,6 +278,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # times the fnscale it gets, are the user's); the report files' banner
   # says what they show.
   if (!nofiles) ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale)
+  user_fnscale <- ctrl$fnscale
   ctrl$fnscale <- ctrl$fnscale / scl$sf
   # Row by row: constraint i holds the coefficients of variables 1 ... n.
   lincoef <- if (nlin > 0L) as.double(t(scl$A)) else numeric(0)
@@ -324,6 +328,15 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     warning(.failure_message(res$convergence, objective_end, bad_value,
                              bad_deriv), call. = FALSE)
   }
+  # ---- the verdict, at the returned point in the user's problem
+  if (is.null(verdict_start))
+    verdict_start <- list(x = x0, f = as.double(f0),
+                          c = if (m > 0L) as.double(c0))
+  res <- .judge_end(
+    res, attr(res, "zefmin.run", exact = TRUE),
+    list(lo = lo, up = up, A = A, lin_lo = lin_lo, lin_up = lin_up,
+         con_lo = con_lo, con_up = con_up, con_values = con_values),
+    verdict_start, scl, user_fnscale, objective)
   if (!is.null(par_names)) {
     names(res$par) <- par_names
     names(res$gradf) <- par_names
@@ -336,6 +349,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     fnscale = ctrl$fnscale)
   res$scaling <- .scaling_factors(scl, par_names, rownames(A),
                                   if (m > 0L) names(c0))
+  attr(res, "zefmin.start") <- verdict_start
   class(res) <- "zefmin"
   res
 }

@@ -37,14 +37,17 @@
   \code{"equality"} or empty) and \code{multiplier} (that of the active
   side).
 
-  The Kuhn-Tucker measures are those of the last step (element \code{kkt}
-  of the result): the projected gradient \code{b2n}, the summed violation
-  \code{upsi} and the complementarity, each with the tolerance of the
-  solver's relaxed Kuhn-Tucker test, by which \code{success} judges the
-  regular ends 2 to 7. Like the violation and Kuhn-Tucker measure of
-  \code{plot}, they belong to the scaled problem that the solver works on
-  (see \sQuote{Scaling} in \code{\link{zefmin}}); the values, bounds and
-  multipliers of the table are in the user's units.
+  The Kuhn-Tucker measures are those of the verdict at \code{par}
+  (element \code{kkt} of the result; see \sQuote{Verdict} in
+  \code{\link{zefmin}}), in the problem as it is written: the
+  stationarity and complementarity in the objective's units, the
+  violation relative to the sizes of the constraints, each with its
+  tolerance (stationarity and complementarity relative to the objective's
+  value at \code{par}). The values, bounds and multipliers of the table
+  are in the user's units too; the largest violation that \code{print}
+  and \code{summary} show is the absolute one. The Kuhn-Tucker measure
+  \code{b2n} of \code{plot} belongs to the scaled problem that the solver
+  works on (see \sQuote{Scaling} in \code{\link{zefmin}}).
 
   \code{plot} needs the history (\code{control$history = TRUE}, the
   default). It uses base graphics, one panel per measure, a log scale for
@@ -57,8 +60,9 @@
   \code{success}, \code{convergence}, \code{message}, \code{value},
   \code{violation} (the largest violation of a bound or constraint),
   \code{steps}, \code{constraints} (the table, a data frame), \code{kkt}
-  (\code{b2n}, \code{upsi} and \code{compl} with their tolerances
-  \code{b2n.tol}, \code{upsi.tol}, \code{compl.tol}), \code{counts} and
+  (\code{stationarity}, \code{violation} and \code{complementarity} with
+  their tolerances \code{stationarity.tol}, \code{violation.tol},
+  \code{complementarity.tol}), \code{counts} and
   \code{nonlinear}. \code{print} and \code{plot} return their argument
   invisibly.
 }

@@ -252,20 +252,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{runtime}{processor time of the iteration in seconds.}
   The further elements are \code{zefmin}'s:
   \item{value}{the value of \code{fn} at \code{par}.}
-  \item{convergence}{the termination code, an integer from -12 to 8 (see
+  \item{convergence}{the termination code, an integer from -15 to 8 (see
     \sQuote{Termination codes}): negative codes are failures, 0 to 7
     regular ends, 8 a stop requested by \code{callback}; \code{NA} when the
     message is not one of the termination texts.}
-  \item{success}{\code{TRUE} when \code{par} is a solution by the solver's
-    own tests: for the codes 0 and 1 (the Kuhn-Tucker conditions hold); for
-    the other regular ends 2 to 7 only when the final point is feasible
-    within the Kuhn-Tucker test's tolerance (the summed violation
-    \code{kkt["upsi"]} at most \code{kkt["nres"] * kkt["delmin"]}) and the
-    relaxed Kuhn-Tucker conditions of the solver hold there (\code{b2n} at
-    most \code{100 * epsx * (1 + gfn)} and the complementarity \code{compl}
-    at most \code{sw * nres * delmin}, all from \code{kkt}); \code{FALSE}
-    for a stop by \code{callback} (code 8) and for every failure. As for any
-    local method, a success is a local solution or a Kuhn-Tucker point.}
+  \item{success}{\code{TRUE} when \code{par} passes the Kuhn-Tucker test
+    of \code{zefmin} in the problem as it is written (see
+    \sQuote{Verdict}) at a regular end (codes 0 to 7) or at a failed
+    step-size selection (-2); \code{FALSE} for a stop by \code{callback}
+    (code 8) and for every other failure. As for any local method, a
+    success is a local solution or a Kuhn-Tucker point.}
   \item{counts}{the solver's evaluation counters, an integer vector named
     \code{function}, \code{gradient}, \code{constraints} and
     \code{jacobian}: values of \code{fn}, gradients of the objective,
@@ -273,15 +269,25 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     the nonlinear constraints). A differenced gradient counts once; the
     evaluations of the differences themselves are not counted.}
   \item{steps}{the number of steps (iterations) of the run.}
-  \item{kkt}{the measures that judge the end, at \code{par}: \code{upsi}
-    (the summed violation of all constraints), \code{b2n} (the norm of
-    the projected gradient of the Lagrangian with the last multiplier
-    estimate; -1 when none was computed), \code{gfn} (the norm of the
-    objective's gradient), \code{compl} (the complementarity measure: the
-    multipliers of sides that are not active at \code{par}, times their
-    residuals), and the tolerances they are judged by: \code{delmin},
-    \code{epsx}, \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the
-    number of constraints (bounds included); all of the scaled problem.}
+  \item{kkt}{the measures of the verdict at \code{par} (see
+    \sQuote{Verdict}), in the problem as it is written:
+    \code{stationarity} and \code{complementarity} (in the objective's
+    units), \code{violation} (relative to the sizes of the constraints),
+    their tolerances \code{violation.tol}, \code{stationarity.tol},
+    \code{stationarity.tol0}, \code{complementarity.tol},
+    \code{complementarity.tol0}, \code{refit} (the number of sides whose
+    least-squares multipliers the test used; \code{NA} where the solver's
+    passed), \code{unresolved} (components of a differenced gradient that
+    the differences could not resolve) and \code{infinite} (rows or
+    constraints at the solver's stand-in for infinity); then the solver's
+    own measures, of the scaled problem: \code{upsi} (the summed
+    violation), \code{b2n} (the norm of the projected gradient of the
+    Lagrangian with the last multiplier estimate; -1 when none was
+    computed), \code{gfn} (the norm of the objective's gradient),
+    \code{compl} (the multipliers of sides that are not active, times
+    their residuals), and its tolerances \code{delmin}, \code{epsx},
+    \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the number of
+    constraints (bounds included).}
   \item{constraints}{the values at \code{par}: \code{linear}, those of the
     rows of \code{A}, and \code{nonlinear}, those of \code{con}; named by
     \code{rownames(A)} and by the names of \code{con}'s value where they
@@ -322,11 +328,67 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     scales of that point, and then \code{first.parscale}, the scales of
     the first run.}
 }
+\section{Verdict}{
+  The solver judges its ends in its own, scaled problem by absolute
+  tolerances. \code{success} is judged once more at \code{par}, in the
+  problem as it is written, by a test that does not depend on the scaling
+  (automatic, \code{parscale}, \code{scale = FALSE}) nor on bounds that
+  are not active there:
+  \itemize{
+    \item the size of variable \eqn{j} is \eqn{\delta_j = \max(|x_j|,
+      |x0_j|)}{delta_j = max(|x_j|, |x0_j|)} at \code{par} and the start
+      (moved into the bounds), at least \eqn{10^{-12}}{1e-12} times the
+      largest of them;
+    \item the size of a bound, row or constraint is the largest change of
+      its function when each variable moves by its size (for a general
+      constraint at least the magnitude of its value at the start and of
+      its finite bounds);
+    \item \code{violation}: the largest violation divided by that size,
+      at most \code{nres * delmin};
+    \item \code{stationarity}: the largest \eqn{|\partial L/\partial x_j|
+      \delta_j}{|dL/dx_j| * delta_j} of the Lagrangian (of \code{fn}, or
+      of \code{-fn} for a negative \code{fnscale}) over the variables
+      that no active bound holds, with the solver's multipliers of the
+      sides active within \eqn{10^{-5}}{1e-5} of their sizes or, where
+      these do not pass, with least-squares multipliers on those sides;
+      \code{complementarity}: those multipliers times the residuals of
+      their sides, summed;
+    \item the point passes with stationarity at most \code{10 * epsx *
+      |f(par)|} and complementarity at most \code{epsx * |f(par)|}
+      (\code{stationarity.tol}, \code{complementarity.tol}): stationary
+      relative to the objective's value there. Where the objective is
+      (nearly) zero at its solution this cannot pass; there it passes with
+      \code{100 * epsx * F0} and \code{epsx * F0}, \eqn{F0 =
+      \max(|f(par)|, |f(x0)|)}{F0 = max(|f(par)|, |f(x0)|)}
+      (\code{stationarity.tol0}, \code{complementarity.tol0}), when the
+      solver's own test held as well: its Kuhn-Tucker ends 0 and 1, or for
+      the ends 2 to 7 its relaxed test (\code{b2n} at most \code{100 * epsx
+      * (1 + gfn)}, \code{upsi} at most \code{nres * delmin},
+      \code{compl} at most \code{sw * nres * delmin}).
+  }
+  A point where the differences could not resolve the objective's gradient
+  (\code{kkt["unresolved"]}), or where a row of \code{A} or a value of
+  \code{con} reaches 1e20, the solver's stand-in for infinity
+  (\code{kkt["infinite"]}), is no success. A Kuhn-Tucker end of the solver
+  (0, 1) that fails the test becomes -14 (or -15, where the gradient was
+  not resolved); a run with automatic scales is then repeated once with the
+  scales of its end (see \sQuote{Scaling}).
+}
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by
   \code{success}), 8 a stop by \code{callback}.
   \tabular{rll}{
     \strong{code} \tab \strong{meaning} \tab \strong{what to do} \cr
+    -15 \tab The solver's Kuhn-Tucker test held, but the differences of
+      \code{fn} cannot resolve its gradient at \code{par}: its values at
+      the difference points equal its value there up to rounding, while it
+      changes to first order over the size of a variable. \tab Give
+      \code{gr}; remove a large constant from \code{fn}. \cr
+    -14 \tab The solver's Kuhn-Tucker test held in its (scaled) units, but
+      \code{par} fails the test in the problem as it is written (see
+      \sQuote{Verdict}). \tab A \code{parscale} or \code{fnscale} that
+      makes the gradient tiny hides it: change them or leave the scaling
+      to \code{zefmin}; otherwise start elsewhere. \cr
     -12 \tab No further progress at an infeasible point: a regular end (2
       to 7) where the summed violation \code{upsi} is above the
       feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m)

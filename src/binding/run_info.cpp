@@ -15,8 +15,9 @@ const char* const count_names[] = {"function", "gradient", "constraints",
                                    "jacobian"};
 const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
                                  "delmin", "epsx", "sw",  "nres"};
-const char* const info_names[] = {"counts", "steps", "kkt", "active",
-                                  "history"};
+const char* const info_names[] = {"counts", "steps", "kkt",     "active",
+                                  "history", "flat",  "jacobian", "gradok"};
+const int info_len = 8;
 
 // A names attribute from `len` C strings.
 void set_names(SEXP v, const char* const* names, int len) {
@@ -53,8 +54,8 @@ void print_value(double v) {
 
 SEXP run_info() {
   const int steps = zs.step_nr, nres2 = 2 * zs.nres;
-  SEXP info = PROTECT(Rf_allocVector(VECSXP, 5));
-  set_names(info, info_names, 5);
+  SEXP info = PROTECT(Rf_allocVector(VECSXP, info_len));
+  set_names(info, info_names, info_len);
 
   SEXP counts = Rf_allocVector(INTSXP, 4);
   SET_VECTOR_ELT(info, 0, counts);
@@ -92,6 +93,28 @@ SEXP run_info() {
       SET_VECTOR_ELT(h, c - 1, col);
       for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
     }
+  }
+
+  // The components of the last differenced objective gradient that the
+  // differences could not resolve (all false for an analytic gradient).
+  SEXP flat = Rf_allocVector(LGLSXP, zs.n);
+  SET_VECTOR_ELT(info, 5, flat);
+  for (int i = 1; i <= zs.n; i++) LOGICAL(flat)[i - 1] = zs.gflat[i] != 0;
+
+  // The gradients of the nonlinear constraints as the solver holds them
+  // (n x nonlin, in its variables and units), and whether each is that of
+  // the last point.
+  if (zs.nonlin > 0) {
+    SEXP jac = Rf_allocMatrix(REALSXP, zs.n, zs.nonlin);
+    SET_VECTOR_ELT(info, 6, jac);
+    double* jv = REAL(jac);
+    for (int k = 1; k <= zs.nonlin; k++)
+      for (int i = 1; i <= zs.n; i++)
+        jv[(k - 1) * zs.n + (i - 1)] = zs.cgrad[i][zs.nlin + k];
+    SEXP ok = Rf_allocVector(LGLSXP, zs.nonlin);
+    SET_VECTOR_ELT(info, 7, ok);
+    for (int k = 1; k <= zs.nonlin; k++)
+      LOGICAL(ok)[k - 1] = zs.gradok[zs.nlin + k] != 0;
   }
   UNPROTECT(1);
   return info;

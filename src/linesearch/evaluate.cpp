@@ -224,6 +224,7 @@ void evgradf(const double* x, double* g) {
   zs.fx_known = 0;
   to_user(x);
   zs.fgerr = 0;
+  for (int i = 1; i <= n; i++) zs.gflat[i] = 0;
   if (zs.analyt_f) {
     egradf(xu, g);
     for (int i = 1; i <= n; i++)
@@ -235,22 +236,35 @@ void evgradf(const double* x, double* g) {
     // has it (fx_known), otherwise evaluated before any perturbation (so
     // that a caller's cache of the last point can serve it).
     double fb = 0;
-    if (zs.difftype == 1 || needs_base(xu)) fb = known ? zs.fx : objective();
+    int have_fx = known;
+    if (zs.difftype == 1 || needs_base(xu)) {
+      fb = known ? zs.fx : objective();
+      have_fx = 1;
+    }
+    // Where the value at the point is known, a component whose difference
+    // values all lie within a few units of rounding of it is flat: the
+    // differences round to nothing there and say nothing about the slope.
+    const double fx = known ? zs.fx : fb;
+    const double flat_tol = 4 * zs.eps * std::fabs(fx);
+    auto near = [&](double v) { return std::fabs(v - fx) <= flat_tol; };
     for (int i = 1; i <= n && !zs.fgerr; i++) {
       const double xi = xu[i];
       const DiffPlan p = plan_difference(i, xi);
+      int flat = have_fx && (p.standard || p.count > 0);
       if (p.standard) {
         const double h = p.h;
         if (zs.difftype == 1) {
           xu[i] = xi >= 0 ? xi + h : xi - h;
           const double fp = objective();
           g[i] = (fp - fb) / (xu[i] - xi);
+          flat = flat && near(fp);
         } else if (zs.difftype == 2) {
           xu[i] = xi + h;
           const double fp = objective();
           xu[i] = xi - h;
           const double fm = zs.fgerr ? fp : objective();
           g[i] = (fp - fm) / (h + h);
+          flat = flat && near(fp) && near(fm);
         } else {
           const double h2 = h + h, h4 = h2 + h2;
           double f[6];
@@ -259,6 +273,7 @@ void evgradf(const double* x, double* g) {
           for (int e = 0; e < 6; e++) {
             xu[i] = at[e];
             f[e] = zs.fgerr ? 0 : objective();
+            flat = flat && near(f[e]);
           }
           g[i] = extrapolate((f[1] - f[0]) / (h + h),
                              (f[3] - f[2]) / (h2 + h2),
@@ -273,8 +288,10 @@ void evgradf(const double* x, double* g) {
             fe = objective();
           }
           g[i] += p.wt[e] * fe;
+          flat = flat && near(fe);
         }
       }
+      zs.gflat[i] = flat;
       xu[i] = xi;
     }
   }

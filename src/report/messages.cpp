@@ -7,11 +7,14 @@ namespace zefmin {
 namespace {
 
 // The lowest and the highest termination code.
-const int kFirstCode = -12, kLastCode = 8;
+const int kFirstCode = -15, kLastCode = 8;
 
 // Indexed by code - kFirstCode; codes -8 and -7 end in one blank, code 8
 // carries 32 trailing blanks (57 characters in all).
 const char* const term_texts[kLastCode - kFirstCode + 1] = {
+    "differences cannot resolve the objective's gradient at its size",
+    "KT-conditions satisfied in the solver's units only, not relative to the problem",
+    "equality constraints are inconsistent",
     "no further progress at an infeasible point (upsi > nres*delmin)",
     "objective function appears unbounded below",
     "constraint evaluation returns error with current point",

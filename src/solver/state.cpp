@@ -158,7 +158,7 @@ int build_slots(SolverState& z, Slot* s) {
   I(&z.aiq, nr2); I(&z.qpfree, nr2); I(&z.qpallow, nr2); I(&z.aiq0, nr2);
   I(&z.eqcon, nres); I(&z.qpcon, nr2);
   D(&z.x0q, nq); D(&z.gradnz, nres); I(&z.droplist, nr2);
-  L(&z.dnerr, ng);
+  L(&z.dnerr, ng); L(&z.gflat, n);
   for (int j = 0; j < 6; j++) D(&z.dnc[j], ng);
   M(&z.xj_sav, nq, nq); M(&z.r_sav, nq, nq);
   for (int j = 0; j < 6; j++) D(&z.hgrad[j], n);

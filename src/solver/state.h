@@ -210,6 +210,9 @@ struct SolverState {
   double* gradnz;    // nres
   int* droplist;     // nres2
   int* dnerr;        // nlin + nonlin: error flags of the difference evaluations
+  int* gflat;        // n: component i of the last differenced objective
+                     // gradient met only values within a few units of
+                     // rounding of f at the point (it cannot be resolved)
   double* dnc[6];    // nlin + nonlin each: values at the six difference points
   // copies of the dual QP's factors taken at the start of a selection cycle,
   // so that a degenerate addition restores list, multipliers, J and R together

@@ -37,7 +37,10 @@ TEST(TerminationText, TableEntriesAndUndefinedCodes) {
       // codes added for honest ends
       {-11, "objective function appears unbounded below"},
       {-12, "no further progress at an infeasible point (upsi > nres*delmin)"},
-      {-13, "variable optite undefined on exit"},
+      {-13, "equality constraints are inconsistent"},
+      {-14, "KT-conditions satisfied in the solver's units only, not relative to the problem"},
+      {-15, "differences cannot resolve the objective's gradient at its size"},
+      {-16, "variable optite undefined on exit"},
       {9, "variable optite undefined on exit"},
       {-1000, "variable optite undefined on exit"},
   };

@@ -15,25 +15,40 @@ named_problem <- function(...) {
          con.lower = 1, con.upper = 1.9, ...)
 }
 
-test_that("the verdict follows the code and, for codes 2 to 7, the relaxed Kuhn-Tucker test", {
-  # The end measures of a feasible point with a small projected gradient;
-  # the tolerances are L = nres * delmin = 4e-6, b2n <= 100 epsx (1 + gfn)
-  # = 2e-3 and compl <= sw * L.
-  good <- c(upsi = 1e-7, b2n = 1e-6, gfn = 1, compl = 0, delmin = 1e-6,
-            epsx = 1e-5, sw = 3.67e-11, nres = 4)
+test_that("the verdict needs the test relative to the objective's value, or the solver's word and the test relative to its start", {
+  # measures of a feasible, stationary point; tol relative to F, tol0 to F0
+  good <- c(stationarity = 1e-6, complementarity = 0, violation = 0,
+            violation.tol = 4e-6, stationarity.tol = 1e-5,
+            stationarity.tol0 = 1e-3, complementarity.tol = 1e-6,
+            complementarity.tol0 = 1e-5, refit = NA, unresolved = 0,
+            infinite = 0)
   with <- function(...) replace(good, names(list(...)), unlist(list(...)))
   cases <- list(
-    list(0L, good, TRUE), list(1L, with(upsi = 1e-3), TRUE),
-    list(2L, good, TRUE), list(7L, good, TRUE),
-    list(2L, with(b2n = 3e-3), FALSE),          # gradient not small
-    list(3L, with(b2n = -1), FALSE),            # not computed
-    list(7L, with(upsi = 5e-6), FALSE),         # infeasible regular end
-    list(4L, with(compl = 1e-15), FALSE),       # complementarity
-    list(8L, good, FALSE),                      # stop by the callback
-    list(-2L, good, FALSE), list(-10L, good, FALSE), list(NA_integer_, good, FALSE),
-    list(5L, with(upsi = NaN), FALSE))
+    list(good, FALSE, TRUE),
+    list(with(stationarity = 1e-4), TRUE, TRUE),      # on the solver's word
+    list(with(stationarity = 1e-4), FALSE, FALSE),
+    list(with(stationarity = 1e-2), TRUE, FALSE),     # not even relative to the start
+    list(with(complementarity = 1e-5), FALSE, FALSE),
+    list(with(complementarity = 1e-5), TRUE, TRUE),
+    list(with(violation = 5e-6), TRUE, FALSE),
+    list(with(unresolved = 1), TRUE, FALSE),
+    list(with(infinite = 1), TRUE, FALSE),
+    list(with(stationarity = NaN), TRUE, FALSE))
   for (cs in cases)
-    expect_identical(Rudirod:::.zefmin_verdict(cs[[1]], cs[[2]]), cs[[3]],
+    expect_identical(Rudirod:::.kkt_pass(cs[[1]], cs[[2]]), cs[[3]],
+                     info = paste(cs[[2]], paste(cs[[1]], collapse = " ")))
+  # the solver's own test: its Kuhn-Tucker ends, for 2 to 7 the relaxed
+  # test (L = nres * delmin = 4e-6, b2n <= 100 epsx (1 + gfn) = 2e-3,
+  # compl <= sw * L)
+  k <- c(upsi = 1e-7, b2n = 1e-6, gfn = 1, compl = 0, delmin = 1e-6,
+         epsx = 1e-5, sw = 3.67e-11, nres = 4)
+  kw <- function(...) replace(k, names(list(...)), unlist(list(...)))
+  solver <- list(list(0L, kw(b2n = 1), TRUE), list(2L, k, TRUE),
+                 list(2L, kw(b2n = 3e-3), FALSE), list(3L, kw(b2n = -1), FALSE),
+                 list(7L, kw(upsi = 5e-6), FALSE), list(4L, kw(compl = 1e-15), FALSE),
+                 list(8L, k, FALSE), list(-2L, k, FALSE), list(NA_integer_, k, FALSE))
+  for (cs in solver)
+    expect_identical(Rudirod:::.solver_test(cs[[1]], cs[[2]]), cs[[3]],
                      info = paste(cs[[1]], paste(cs[[2]], collapse = " ")))
 })
 
@@ -44,8 +59,9 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr), 0L, TRUE),
     # code 2 at the solution: an offset of 100 hides the last progress
     list(zefmin(c(-1.2, 1), rosen(100), rosenbrock_gr), 2L, TRUE),
-    # code 2 with f 4e-6 above the optimum: the offset hides the progress
-    list(zefmin(c(-1.2, 1), rosen(1e10), rosenbrock_gr), 2L, FALSE),
+    # code 2 with f 3e-5 above the optimum: the offset hides the progress,
+    # and the end is a solution relative to the objective's value (3e-15)
+    list(zefmin(c(-1.2, 1), rosen(1e10), rosenbrock_gr), 2L, TRUE),
     # no feasible point: the solver's regular end 7 is reported as -12
     list(zefmin(c(1, 1), sum, function(x) c(1, 1), con = function(x) sum(x^2),
                 con.jac = function(x) 2 * x, con.upper = -1), -12L, FALSE),
@@ -59,7 +75,6 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
     expect_identical(r[[1]]$convergence, r[[2]], info = i)
     expect_identical(r[[1]]$success, r[[3]], info = i)
   }
-  expect_output(print(runs[[3]][[1]]), "no success.*fails the relaxed")
   expect_output(print(runs[[5]][[1]]), "raise control 'iterma'")
 })
 
@@ -92,7 +107,7 @@ test_that("constraint values, multipliers, bounds and active sides carry the nam
                ignore_attr = TRUE)
   out <- capture.output(print(summary(res)))
   expect_match(out, "spread", all = FALSE)
-  expect_match(out, "^Kuhn-Tucker measures", all = FALSE)
+  expect_match(out, "^Kuhn-Tucker test at par", all = FALSE)
   expect_match(out, "function [0-9]+, gradient [0-9]+, constraints [0-9]+, jacobian [0-9]+",
                all = FALSE)
   # Without names the table numbers the constraints.

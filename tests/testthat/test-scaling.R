@@ -198,11 +198,34 @@ test_that("the slopes of values-only functions at the start cost nothing", {
 })
 
 test_that("a start far from the solution's sizes is followed by a run with the end point's scales", {
+  # Powell's badly scaled function: the minimiser (1.1e-5, 9.1) from (0, 1),
+  # where nothing shows the first variable's size
+  f <- function(x) (1e4 * x[1] * x[2] - 1)^2 + (exp(-x[1]) + exp(-x[2]) - 1.0001)^2
+  g <- function(x) {
+    a <- 1e4 * x[1] * x[2] - 1
+    b <- exp(-x[1]) + exp(-x[2]) - 1.0001
+    c(2 * a * 1e4 * x[2] - 2 * b * exp(-x[1]), 2 * a * 1e4 * x[1] - 2 * b * exp(-x[2]))
+  }
+  r <- zefmin(c(0, 1), f, g)
+  expect_true(r$success)
+  expect_true(r$scaling$rescaled)
+  expect_equal(unname(r$scaling$first.parscale), c(1, 1))
+  expect_lt(r$scaling$parscale[[1]], 1e-3)
+  expect_lt(r$value, 1e-6)
+  expect_equal(nrow(r$history), r$steps)
+  expect_identical(r$history$step.nr, as.double(seq_len(r$steps)))
+  # with the scales given, or without scaling, one run only
+  for (ctl in list(list(scale = FALSE), list(parscale = c(1, 1)))) {
+    once <- zefmin(c(0, 1), f, g, control = ctl)
+    expect_false(once$scaling$rescaled)
+  }
+})
+
+test_that("a likelihood in the units of its data is solved whatever the scaling", {
   # Gamma likelihood of waiting times in seconds (the quantiles of a gamma
-  # distribution with rate 0.004): the rate's optimum is 0.004, its start 1
-  # (so no automatic scale), and the run stops short of a verified end
-  # until the rate is scaled. The maximum likelihood estimate solves
-  # log(a) - digamma(a) = log(mean(y)) - mean(log(y)), rate = a / mean(y).
+  # distribution with rate 0.004): the rate's optimum is 0.004, its start 1.
+  # The maximum likelihood estimate solves log(a) - digamma(a) =
+  # log(mean(y)) - mean(log(y)), rate = a / mean(y).
   y <- stats::qgamma(stats::ppoints(500), shape = 2.5, rate = 0.004)
   a <- stats::uniroot(function(a) log(a) - digamma(a) -
                         (log(mean(y)) - mean(log(y))), c(0.1, 100),
@@ -210,18 +233,9 @@ test_that("a start far from the solution's sizes is followed by a run with the e
   nll <- function(p) -sum(stats::dgamma(y, shape = p[["shape"]],
                                         rate = p[["rate"]], log = TRUE))
   start <- c(shape = 1, rate = 1)
-  r <- zefmin(start, nll, lower = c(1e-6, 1e-9))
-  expect_true(r$success)
-  expect_true(r$scaling$rescaled)
-  expect_equal(unname(r$par), c(a, a / mean(y)), tolerance = 1e-5)
-  expect_equal(unname(r$scaling$first.parscale), c(1, 1))
-  expect_equal(r$scaling$parscale[["rate"]], a / mean(y), tolerance = 1e-3)
-  expect_equal(nrow(r$history), r$steps)
-  expect_identical(r$history$step.nr, as.double(seq_len(r$steps)))
-  # with the scales given, or without scaling, one run only
-  for (ctl in list(list(scale = FALSE), list(parscale = c(1, 1)))) {
-    once <- zefmin(start, nll, lower = c(1e-6, 1e-9), control = ctl)
-    expect_false(once$scaling$rescaled)
-    expect_false(once$success)
+  for (ctl in list(list(), list(scale = FALSE), list(parscale = c(1, 1)))) {
+    r <- zefmin(start, nll, lower = c(1e-6, 1e-9), control = ctl)
+    expect_true(r$success)
+    expect_equal(unname(r$par), c(a, a / mean(y)), tolerance = 1e-5)
   }
 })

@@ -1,0 +1,356 @@
+# The verdict of a run: the Kuhn-Tucker test at the returned point in the
+# problem as the user writes it.
+#
+# The solver judges its ends in its own, scaled problem by absolute
+# tolerances, so its test depends on the units: a variable scale or an
+# objective factor can shrink a gradient below its tolerance at a point that
+# is no solution. The verdict therefore measures the point again in the
+# user's problem, relative to the sizes of its variables, functions and
+# objective, none of which depends on how the solver was scaled:
+#   - the size of variable j: delta_j = max(|x_j|, |x0_j|) at the point x
+#     and the start x0, at least 1e-12 times the largest of them (1 where
+#     all are 0);
+#   - the size of a bound, row or constraint: the largest change of its
+#     function when each variable moves by its delta, or the magnitude of
+#     its value at the start or of its bound where those are larger;
+#   - violation: the largest violation of a side divided by its size, at
+#     most nres * delmin;
+#   - stationarity: the largest |dL/dx_j| * delta_j of the Lagrangian's
+#     gradient (the objective to be minimised: fn, or -fn for a negative
+#     fnscale) over the variables that no active bound holds, with the
+#     multipliers of the solver on the sides active within 1e-5 of their
+#     sizes or, when these do not pass, with least-squares multipliers on
+#     those sides (inequality multipliers and those of the bounds that hold
+#     a variable of the right sign);
+#   - complementarity: the multipliers times the residuals of their sides,
+#     summed: about what the objective could still gain on these sides.
+# Stationarity passes at most 10 * epsx * |f(x)|, complementarity at most
+# epsx * |f(x)|: the point is stationary relative to the objective's value
+# there. Where the objective is (nearly) zero at its solution, a test
+# relative to its value cannot pass; there the point passes stationarity at
+# most 100 * epsx * F0 and complementarity at most
+# epsx * F0, F0 = max(|f(x)|, |f(x0)|), relative to the objective's size at
+# the start, when the solver's own test holds as well (its Kuhn-Tucker ends
+# 0 and 1, or its relaxed test for the ends 2 to 7); an objective that is 0
+# at both points has no size, and the solver's test decides alone. A
+# failed step-size selection (-2) at a point that passes the test relative
+# to |f(x)| is a success too: at a solution no step can decrease the
+# objective any further (a run started at its solution ends so).
+# A point whose objective gradient the differences could not resolve (its
+# values at the difference points equal its value there up to rounding,
+# while it does change to first order over the variable's size), or where
+# a row or constraint reaches the solver's stand-in for infinity, is no
+# verified solution either.
+
+# The size of each variable in the test (see above).
+.variable_sizes <- function(x, x0) {
+  d <- pmax(abs(x), abs(x0))
+  d[!is.finite(d)] <- 0
+  big <- max(d, 0)
+  if (big == 0) return(rep(1, length(x)))
+  pmax(d, 1e-12 * big)
+}
+
+# The constraints at x: values, bounds, sizes and gradient rows of the
+# bounds, the rows of A and the nonlinear constraints (in that order); `start`
+# holds their values at the start (NULL where not known).
+.constraint_sides <- function(x, delta, lo, up, A, lin_lo, lin_up, cv, J,
+                              con_lo, con_up, start) {
+  n <- length(x)
+  nlin <- NROW(A)
+  m <- length(cv)
+  rowmax <- function(M) {
+    if (NROW(M) == 0L) return(numeric(0))
+    Md <- abs(M) * rep(delta, each = nrow(M))
+    Md[is.na(Md)] <- 0
+    Md[cbind(seq_len(nrow(Md)), max.col(Md, ties.method = "first"))]
+  }
+  value <- c(x, if (nlin > 0L) drop(A %*% x), cv)
+  lower <- c(lo, lin_lo, con_lo)
+  upper <- c(up, lin_up, con_up)
+  size <- c(delta, rowmax(A), rowmax(J))
+  # activity is judged by the first-order distance alone
+  reach <- size
+  reach[reach == 0] <- 1
+  # the violation also by the magnitudes of the general constraints' start
+  # values and finite bounds
+  gen <- seq_len(nlin + m) + n
+  if (length(gen)) {
+    at_start <- abs(c(if (nlin > 0L) drop(A %*% start$x), start$c))
+    if (length(at_start) != length(gen)) at_start <- 0
+    b <- pmax(ifelse(is.finite(lower[gen]), abs(lower[gen]), 0),
+              ifelse(is.finite(upper[gen]), abs(upper[gen]), 0))
+    size[gen] <- pmax(size[gen], at_start, b, na.rm = TRUE)
+  }
+  list(value = value, lower = lower, upper = upper, size = size,
+       reach = reach, rows = function(i) {
+         # gradient rows of general constraints i (indices > n)
+         G <- matrix(0, length(i), n)
+         lin <- i <= n + nlin
+         if (any(lin)) G[lin, ] <- A[i[lin] - n, , drop = FALSE]
+         if (any(!lin)) G[!lin, ] <- J[i[!lin] - n - nlin, , drop = FALSE]
+         G
+       })
+}
+
+# The measures of the test at x (see above): g is the gradient of the
+# objective to be minimised and f its value, f0 its value at the start; u
+# the solver's multipliers of its sides (2 per constraint, lower then upper,
+# in the units of that objective) or NULL; `fixed` marks the variables with
+# equal bounds (their gradient may be unknown). Returns the violation, the
+# stationarity and complementarity (in the objective's units) with the
+# tolerances relative to |f(x)| ("tol") and to max(|f(x)|, |f(x0)|) ("tol0"),
+# and the number of sides the least-squares multipliers used (NA where the
+# solver's passed).
+.kkt_measures <- function(x, g, f, delta, f0, sides, u, fixed, epsx,
+                          delmin) {
+  n <- length(x)
+  val <- sides$value
+  lo <- sides$lower
+  up <- sides$upper
+  size <- sides$size
+  nres <- length(val)
+  eq <- !is.na(lo) & !is.na(up) & lo == up
+  lo_on <- !is.na(lo) & lo > -Inf
+  up_on <- !is.na(up) & up < Inf & !eq
+  r_lo <- val - lo
+  r_up <- up - val
+  viol <- pmax(ifelse(lo_on, -r_lo, 0), ifelse(up_on, -r_up, 0), 0)
+  viol[eq] <- abs(r_lo[eq])
+  rel <- viol / size
+  rel[viol == 0] <- 0
+  # sides active within act_tol of their first-order reach (an equality
+  # always)
+  act_tol <- 1e-5
+  near_lo <- eq | (lo_on & r_lo <= act_tol * sides$reach)
+  near_up <- up_on & r_up <= act_tol * sides$reach
+  near_lo[is.na(near_lo)] <- FALSE
+  near_up[is.na(near_up)] <- FALSE
+  g[fixed] <- 0
+  free <- !fixed
+  size_f <- abs(f)
+  size_f0 <- max(abs(f), abs(f0))
+  # an objective that is 0 at both points has no size: the solver's test
+  # decides alone
+  if (isTRUE(size_f0 == 0)) size_f0 <- Inf
+  out <- c(violation = max(0, rel), violation.tol = nres * delmin,
+           stationarity.tol = 10 * epsx * size_f,
+           stationarity.tol0 = 100 * epsx * size_f0,
+           complementarity.tol = epsx * size_f,
+           complementarity.tol0 = epsx * size_f0)
+
+  # L = g minus the multipliers mu of the sides (ci: constraint, side: 1
+  # lower, 2 upper) times their gradients; the stationarity over the
+  # variables that `held` does not mark, the complementarity of the sides
+  lagrangian <- function(ci, side, mu) {
+    L <- g
+    if (length(ci) == 0L) return(L)
+    s <- ifelse(side == 1L, mu, -mu)
+    bnd <- ci <= n
+    if (any(bnd)) {
+      add <- tapply(s[bnd], ci[bnd], sum)
+      j <- as.integer(names(add))
+      L[j] <- L[j] - add
+    }
+    if (any(!bnd)) L <- L - drop(crossprod(sides$rows(ci[!bnd]), s[!bnd]))
+    L
+  }
+  measure <- function(L, held, ci, side, mu) {
+    j <- free & !held
+    st <- if (any(j)) max(abs(L[j]) * delta[j]) else 0
+    res <- ifelse(side == 1L, r_lo[ci], r_up[ci])
+    res[eq[ci]] <- 0
+    c(stationarity = st, complementarity = sum(abs(mu) * pmax(res, 0)))
+  }
+  done <- function(m, refit)
+    c(m, out, refit = refit)
+  pass <- function(m)
+    isTRUE(m[["stationarity"]] <= out[["stationarity.tol"]] &&
+             m[["complementarity"]] <= out[["complementarity.tol"]])
+
+  # the solver's multipliers of the active sides
+  if (!is.null(u) && length(u) == 2L * nres) {
+    on <- which(!is.na(u) & u != 0 & c(rbind(near_lo, near_up)))
+    ci <- (on + 1L) %/% 2L
+    side <- 2L - on %% 2L
+    m <- measure(lagrangian(ci, side, u[on]), rep(FALSE, n), ci, side, u[on])
+    if (pass(m)) return(done(m, NA))
+    m_solver <- m
+  } else {
+    m_solver <- NULL
+  }
+
+  # least squares on the active sides; bounds hold their variables
+  nb <- seq_len(n)
+  bl <- which(near_lo[nb] & free & lo_on[nb])
+  bu <- which(near_up[nb] & free)
+  gi <- c(which(near_lo[-nb]), which(near_up[-nb])) + n
+  gs <- rep(c(1L, 2L), c(sum(near_lo[-nb]), sum(near_up[-nb])))
+  G <- if (length(gi)) sides$rows(gi) * ifelse(gs == 1L, 1, -1) else
+    matrix(0, 0L, n)
+  geq <- eq[gi]
+  held <- rep(FALSE, n)
+  held[c(bl, bu)] <- TRUE
+  mu <- numeric(0)
+  L <- g
+  for (it in seq_len(length(gi) + length(bl) + length(bu) + 1L)) {
+    rows <- free & !held
+    mu <- numeric(length(gi))
+    if (length(gi) && any(rows)) {
+      M <- t(G)[rows, , drop = FALSE] * delta[rows]
+      mu <- qr.coef(qr(M), (g * delta)[rows])
+      mu[is.na(mu)] <- 0
+    }
+    neg <- which(!geq & mu < 0)
+    if (length(neg)) {
+      k <- neg[which.min(mu[neg])]
+      gi <- gi[-k]
+      gs <- gs[-k]
+      geq <- geq[-k]
+      G <- G[-k, , drop = FALSE]
+      next
+    }
+    L <- if (length(gi)) g - drop(crossprod(G, mu)) else g
+    # a bound holds its variable only with a multiplier of the right sign
+    wrong <- c(bl[held[bl] & L[bl] < 0], bu[held[bu] & L[bu] > 0])
+    if (length(wrong) == 0L) break
+    held[wrong[which.max(abs(L[wrong]) * delta[wrong])]] <- FALSE
+  }
+  m <- measure(L, held, gi, gs, mu)
+  # the better of the two
+  worse <- function(a, b)
+    max(a / out[c("stationarity.tol0", "complementarity.tol0")]) >
+    max(b / out[c("stationarity.tol0", "complementarity.tol0")])
+  if (!is.null(m_solver) && isTRUE(worse(m, m_solver)))
+    return(done(m_solver, NA))
+  done(m, length(gi) + sum(held))
+}
+
+# Whether the solver's own test holds at an end: its Kuhn-Tucker ends 0 and
+# 1, for the ends 2 to 7 its relaxed test (b2n at most 100 epsx (1 + gfn),
+# the summed violation upsi at most nres * delmin, the complementarity
+# compl at most sw * nres * delmin, all of its scaled problem).
+.solver_test <- function(code, k) {
+  if (is.na(code) || code < 0L || code > 7L) return(FALSE)
+  if (code <= 1L) return(TRUE)
+  feas <- k[["nres"]] * k[["delmin"]]
+  isTRUE(k[["upsi"]] <= feas && k[["b2n"]] >= 0 &&
+           k[["b2n"]] <= 100 * k[["epsx"]] * (1 + k[["gfn"]]) &&
+           k[["compl"]] <= k[["sw"]] * feas)
+}
+
+# Whether the point of a judged end passes the test, from its kkt and the
+# solver's own verdict `solver_ok`.
+.kkt_pass <- function(k, solver_ok) {
+  k <- as.list(k)
+  stationary <-
+    isTRUE(k$stationarity <= k$stationarity.tol &&
+             k$complementarity <= k$complementarity.tol) ||
+    (isTRUE(solver_ok) && isTRUE(k$stationarity <= k$stationarity.tol0 &&
+                                   k$complementarity <= k$complementarity.tol0))
+  stationary && isTRUE(k$violation <= k$violation.tol) &&
+    isTRUE(k$unresolved == 0) && isTRUE(k$infinite == 0)
+}
+
+# The components of a differenced objective gradient that the differences
+# did not resolve: of those whose difference values were all within
+# rounding of f(x) (`flat`, from the solver), the ones along which the
+# objective changes to first order over the variable's size: its values at
+# x +- t (t = delta_j, within the bounds) differ by more than their mean
+# differs from f(x) (at a minimum the change is even, of second or higher
+# order), or, at a bound, its values at t and 2t into the box show a slope
+# that exceeds their curvature's part. Two evaluations for each such
+# component.
+.unresolved_components <- function(flat, x, x0, f, lo, up, objective) {
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  idx <- which(flat & !(lo == up))
+  if (length(idx) == 0L || !is.finite(f)) return(integer(0))
+  delta <- .variable_sizes(x, x0)
+  at <- function(j, v) {
+    y <- x
+    y[j] <- v
+    tryCatch(objective(y), error = function(e) NA_real_)
+  }
+  tiny <- 2 * .Machine$double.eps * abs(f)
+  bad <- integer(0)
+  for (j in idx) {
+    room_up <- up[j] - x[j]
+    room_dn <- x[j] - lo[j]
+    t <- min(delta[j], max(room_up, room_dn) / 2)
+    if (!(t > 0)) next
+    if (room_up >= t && room_dn >= t) {
+      fp <- at(j, x[j] + t)
+      fm <- at(j, x[j] - t)
+      odd <- abs(fp - fm) / 2
+      even <- abs((fp + fm) / 2 - f)
+    } else {
+      s <- if (room_up >= room_dn) 1 else -1
+      f1 <- at(j, x[j] + s * t)
+      f2 <- at(j, x[j] + 2 * s * t)
+      # f(x + k s t) - f = k a + k^2 b: a = 2 d1 - d2 / 2, b = (d2 - 2 d1) / 2
+      d1 <- f1 - f
+      d2 <- f2 - f
+      odd <- abs(2 * d1 - d2 / 2)
+      even <- abs((d2 - 2 * d1) / 2)
+    }
+    if (!is.finite(odd) || !is.finite(even) || (odd > tiny && odd > even))
+      bad <- c(bad, j)
+  }
+  bad
+}
+
+# Judges the end of a solve at its returned point (see the top of this
+# file): the result's kkt (the test's measures in the user's problem,
+# followed by the solver's own, scaled ones), success, and for an end that
+# the solver took for a Kuhn-Tucker point (codes 0 and 1) but that fails
+# the test the code that says why: -15 where the differences could not
+# resolve the objective's gradient, -14 otherwise. `res` is the solver's
+# list in the user's units with `convergence` and `value` set; `info` its
+# attribute "zefmin.run"; `prob` the problem in the user's units (lo, up,
+# A, lin_lo, lin_up, con_lo, con_up, con_values); `start` the start point,
+# its objective value and constraint values (x, f, c); `scl` the scaling;
+# `fnscale` the user's.
+.judge_end <- function(res, info, prob, start, scl, fnscale, objective) {
+  x <- unname(res$par)
+  n <- length(x)
+  sgn <- if (fnscale < 0) -1 else 1
+  m <- length(prob$con_lo)
+  cv <- if (m > 0L) prob$con_values(x) else numeric(0)
+  J <- if (m > 0L && !is.null(info$jacobian))
+    t(info$jacobian) / outer(scl$sc, scl$ps) else matrix(0, m, n)
+  fixed <- !is.na(prob$lo) & !is.na(prob$up) & prob$lo == prob$up
+  delta <- .variable_sizes(x, start$x)
+  solver <- info$kkt
+  k <- tryCatch({
+    sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
+                               prob$lin_lo, prob$lin_up, cv, J, prob$con_lo,
+                               prob$con_up, start)
+    .kkt_measures(x, sgn * unname(res$gradf), sgn * res$value, delta,
+                  sgn * start$f, sides, u = unname(res$u) * abs(fnscale),
+                  fixed = fixed, epsx = solver[["epsx"]],
+                  delmin = solver[["delmin"]])
+  }, error = function(e) NULL)
+  if (is.null(k))
+    k <- c(stationarity = NA, complementarity = NA, violation = NA,
+           violation.tol = NA, stationarity.tol = NA,
+           stationarity.tol0 = NA, complementarity.tol = NA,
+           complementarity.tol0 = NA, refit = NA)
+  lin <- if (!is.null(prob$A)) drop(prob$A %*% x) else numeric(0)
+  infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
+  flat <- info$flat
+  unresolved <- if (!is.null(flat) && any(flat) && res$convergence %in% 0:7)
+    length(.unresolved_components(flat, x, start$x, res$value, prob$lo,
+                                  prob$up, objective)) else 0L
+  res$kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
+  code <- res$convergence
+  pass <- .kkt_pass(res$kkt, .solver_test(code, solver))
+  if (!is.na(code) && code %in% 0:1 && !pass) {
+    code <- if (unresolved > 0L) -15L else -14L
+    res$convergence <- code
+    res$message <- .Call(optite_message, as.double(code))
+  }
+  res$success <- !is.na(code) && ((code >= 0L && code <= 7L && pass) ||
+                                      (code == -2L && .kkt_pass(res$kkt, FALSE)))
+  res
+}

@@ -113,6 +113,10 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
 
   err <- matrix(0, length(funs), n, dimnames = list(funs, vars))
   where <- matrix(1L, length(funs), n)
+  # whether some component of each function could be judged at all: where
+  # the derivative and its difference are both below the rounding noise of
+  # the differences, they cannot tell a right derivative from a wrong one
+  judged <- rep(FALSE, length(funs))
   found <- character(0)
   for (p in seq_len(nrow(points))) {
     x <- points[p, ]
@@ -120,6 +124,9 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
     d <- .differences(value, unname(x), lo, up)
     e <- .relative_error(a, d$jac, d$noise)
     e[, lo == up] <- 0
+    seen <- pmax(abs(a), abs(d$jac)) > d$noise
+    seen[, lo == up] <- FALSE
+    judged <- judged | apply(seen | is.na(seen), 1L, any)
     worse <- is.na(e) | (!is.na(err) & e > err)
     err[worse] <- e[worse]
     where[worse] <- p
@@ -139,7 +146,15 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
     point = rownames(points)[where[cbind(seq_along(funs), worst)]],
     stringsAsFactors = FALSE, check.names = FALSE)
   table$ok <- !is.na(table$error) & table$error <= tol
-  structure(list(ok = all(table$ok), tol = tol, table = table, errors = err,
+  table$ok[!judged & table$ok] <- NA
+  if (any(!judged & n > 0L))
+    found <- c(found, sprintf(paste(
+      "The differences cannot judge the derivative of %s: over the",
+      "difference steps its values change by less than their rounding",
+      "(a large constant in the function, or a flat one at these points)."),
+      paste(funs[!judged], collapse = ", ")))
+  ok <- if (any(!table$ok, na.rm = TRUE)) FALSE else if (anyNA(table$ok)) NA else TRUE
+  structure(list(ok = ok, tol = tol, table = table, errors = err,
                  points = points, findings = unique(found)),
             class = "zefmin_derivative_check")
 }
@@ -153,14 +168,16 @@ print.zefmin_derivative_check <- function(x, ...) {
     "function" = t[["function"]], derivative = t$derivative,
     "worst relative error" = formatC(t$error, format = "e", digits = 1),
     variable = t$variable, point = t$point,
-    verdict = ifelse(t$ok, "ok", ifelse(is.na(t$error), "not checked", "WRONG")),
+    verdict = ifelse(is.na(t$ok), "cannot judge",
+                     ifelse(t$ok, "ok", ifelse(is.na(t$error), "not checked",
+                                               "WRONG"))),
     check.names = FALSE)
   print(shown, row.names = FALSE, right = FALSE)
   cat("\n")
-  if (x$ok) {
+  if (isTRUE(x$ok)) {
     cat("All derivatives agree with the differences.\n")
   } else {
-    bad <- t[["function"]][!t$ok & !is.na(t$error)]
+    bad <- t[["function"]][!is.na(t$ok) & !t$ok & !is.na(t$error)]
     if (length(bad))
       cat(strwrap(paste0("The derivative", if (length(bad) > 1L) "s", " of ",
                          paste(bad, collapse = ", "),

@@ -43,7 +43,12 @@ zefmin_check_derivatives(par, fn, gr = NULL, ..., lower = -Inf,
   A list of class \code{"zefmin_derivative_check"}:
   \item{ok}{\code{TRUE} when every derivative agrees within \code{tol};
     one that could not be checked (the function is not finite near a point)
-    counts as not agreeing, with the error \code{NA}.}
+    counts as not agreeing, with the error \code{NA}; \code{NA} when none
+    disagrees but the differences cannot judge some function: its values
+    change by less than their rounding over the difference steps (a large
+    constant added to it), so that no derivative, right or wrong, could be
+    told apart (its \code{ok} in \code{table} is \code{NA} too, printed
+    as \dQuote{cannot judge}).}
   \item{tol}{the tolerance.}
   \item{table}{a data frame with one row per checked function
     (\code{"fn"}, \code{"con[1]"}, \dots, with the name of a constraint
@@ -56,7 +61,8 @@ zefmin_check_derivatives(par, fn, gr = NULL, ..., lower = -Inf,
   \item{points}{the two points, as the rows \code{start} and
     \code{perturbed}.}
   \item{findings}{sentences on what looks wrong: a gradient with the wrong
-    sign, a transposed square Jacobian, differences that are not finite.}
+    sign, a transposed square Jacobian, differences that are not finite,
+    differences that cannot judge.}
 }
 \seealso{\code{\link{zefmin}}}
 \examples{

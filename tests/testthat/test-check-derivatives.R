@@ -86,3 +86,16 @@ test_that("the derivative check refuses what it cannot check", {
                "'con.jac' must return a 1 x 2 matrix")
   expect_error(zefmin_check_derivatives(1, sum, function(x) 1, tol = 0), "'tol'")
 })
+
+test_that("differences that round to nothing cannot judge a derivative, right or wrong", {
+  f0 <- function(x) (x[1] - 1)^2 + (x[2] - 2)^2
+  g0 <- function(x) 2 * (x - c(1, 2))
+  for (g in list(g0, function(x) -g0(x))) {
+    chk <- zefmin_check_derivatives(c(-1, -1), function(x) 1e12 + f0(x), g)
+    expect_identical(chk$ok, NA)
+    expect_identical(chk$table$ok, NA)
+    expect_output(print(chk), "cannot judge")
+  }
+  # without the constant the wrong one is found
+  expect_false(zefmin_check_derivatives(c(-1, -1), f0, function(x) -g0(x))$ok)
+})

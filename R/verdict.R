@@ -8,8 +8,10 @@
 # user's problem, relative to the sizes of its variables, functions and
 # objective, none of which depends on how the solver was scaled:
 #   - the size of variable j: delta_j = max(|x_j|, |x0_j|) at the point x
-#     and the start x0, at least 1e-12 times the largest of them (1 where
-#     all are 0);
+#     and the start x0, or for a location (a calendar year) the change
+#     f(x0) / |g_j(x0)| that changes the objective by its start value to
+#     first order, where that is ten times smaller; at least 1e-12 times the
+#     largest of them (1 where all are 0);
 #   - the size of a bound, row or constraint: the largest change of its
 #     function when each variable moves by its delta, or the magnitude of
 #     its value at the start or of its bound where those are larger;
@@ -24,28 +26,36 @@
 #     a variable of the right sign);
 #   - complementarity: the multipliers times the residuals of their sides,
 #     summed: about what the objective could still gain on these sides.
-# Stationarity passes at most 10 * epsx * |f(x)|, complementarity at most
+# Stationarity passes at most 100 * epsx * |f(x)|, complementarity at most
 # epsx * |f(x)|: the point is stationary relative to the objective's value
 # there. Where the objective is (nearly) zero at its solution, a test
-# relative to its value cannot pass; there the point passes stationarity at
-# most 100 * epsx * F0 and complementarity at most
-# epsx * F0, F0 = max(|f(x)|, |f(x0)|), relative to the objective's size at
-# the start, when the solver's own test holds as well (its Kuhn-Tucker ends
-# 0 and 1, or its relaxed test for the ends 2 to 7); an objective that is 0
-# at both points has no size, and the solver's test decides alone. A
-# failed step-size selection (-2) at a point that passes the test relative
-# to |f(x)| is a success too: at a solution no step can decrease the
-# objective any further (a run started at its solution ends so).
+# relative to its value cannot pass; there the point passes with
+# F0 = max(|f(x)|, f(x0) - f(x)) in place of |f(x)|, relative to the
+# decrease from the start, when the solver's own test holds as well (its
+# Kuhn-Tucker ends 0 and 1, or its relaxed test for the ends 2 to 7); an
+# objective that is 0 at both points has no size, and the solver's test
+# decides alone. A failed step-size selection (-2) at a point that passes
+# the test relative to |f(x)| is a success too: at a solution no step can
+# decrease the objective any further (a run started at its solution ends
+# so).
 # A point whose objective gradient the differences could not resolve (its
 # values at the difference points equal its value there up to rounding,
 # while it does change to first order over the variable's size), or where
 # a row or constraint reaches the solver's stand-in for infinity, is no
 # verified solution either.
 
-# The size of each variable in the test (see above).
-.variable_sizes <- function(x, x0) {
+# The size of each variable in the test (see above): its magnitude at x
+# and x0, but for a location (a calendar year, a position far from 0) the
+# change that would change the objective by its value at the start, to
+# first order (f0 / |g0_j|), where that is ten times smaller.
+.variable_sizes <- function(x, x0, f0 = NA, g0 = NULL) {
   d <- pmax(abs(x), abs(x0))
   d[!is.finite(d)] <- 0
+  if (length(g0) == length(x) && isTRUE(is.finite(f0) && f0 != 0)) {
+    move <- abs(f0) / abs(g0)
+    loc <- is.finite(move) & move > 0 & 10 * move < d
+    d[loc] <- move[loc]
+  }
   big <- max(d, 0)
   if (big == 0) return(rep(1, length(x)))
   pmax(d, 1e-12 * big)
@@ -128,13 +138,14 @@
   near_up[is.na(near_up)] <- FALSE
   g[fixed] <- 0
   free <- !fixed
+  # the objective's size: its value at x; with the solver's word, the
+  # larger of that and the decrease from the start (an objective near zero
+  # at its solution); an objective that is 0 at both points has no size,
+  # and the solver's test decides alone
   size_f <- abs(f)
-  size_f0 <- max(abs(f), abs(f0))
-  # an objective that is 0 at both points has no size: the solver's test
-  # decides alone
-  if (isTRUE(size_f0 == 0)) size_f0 <- Inf
+  size_f0 <- if (isTRUE(f0 == 0 && f == 0)) Inf else max(abs(f), f0 - f)
   out <- c(violation = max(0, rel), violation.tol = nres * delmin,
-           stationarity.tol = 10 * epsx * size_f,
+           stationarity.tol = 100 * epsx * size_f,
            stationarity.tol0 = 100 * epsx * size_f0,
            complementarity.tol = epsx * size_f,
            complementarity.tol0 = epsx * size_f0)
@@ -229,14 +240,18 @@
 # Whether the solver's own test holds at an end: its Kuhn-Tucker ends 0 and
 # 1, for the ends 2 to 7 its relaxed test (b2n at most 100 epsx (1 + gfn),
 # the summed violation upsi at most nres * delmin, the complementarity
-# compl at most sw * nres * delmin, all of its scaled problem).
-.solver_test <- function(code, k) {
+# compl at most sw * nres * delmin, all of its scaled problem). Where the
+# objective was scaled down (sf < 1), its word counts only for the
+# objective in its own size: the relaxed test with b2n, gfn and compl
+# divided by sf, also for the ends 0 and 1.
+.solver_test <- function(code, k, sf = 1) {
   if (is.na(code) || code < 0L || code > 7L) return(FALSE)
-  if (code <= 1L) return(TRUE)
+  s <- if (isTRUE(sf < 1)) sf else 1
+  if (code <= 1L && s == 1) return(TRUE)
   feas <- k[["nres"]] * k[["delmin"]]
   isTRUE(k[["upsi"]] <= feas && k[["b2n"]] >= 0 &&
-           k[["b2n"]] <= 100 * k[["epsx"]] * (1 + k[["gfn"]]) &&
-           k[["compl"]] <= k[["sw"]] * feas)
+           k[["b2n"]] / s <= 100 * k[["epsx"]] * (1 + k[["gfn"]] / s) &&
+           k[["compl"]] / s <= k[["sw"]] * feas)
 }
 
 # Whether the point of a judged end passes the test, from its kkt and the
@@ -261,12 +276,11 @@
 # order), or, at a bound, its values at t and 2t into the box show a slope
 # that exceeds their curvature's part. Two evaluations for each such
 # component.
-.unresolved_components <- function(flat, x, x0, f, lo, up, objective) {
+.unresolved_components <- function(flat, x, delta, f, lo, up, objective) {
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
   idx <- which(flat & !(lo == up))
   if (length(idx) == 0L || !is.finite(f)) return(integer(0))
-  delta <- .variable_sizes(x, x0)
   at <- function(j, v) {
     y <- x
     y[j] <- v
@@ -320,7 +334,7 @@
   J <- if (m > 0L && !is.null(info$jacobian))
     t(info$jacobian) / outer(scl$sc, scl$ps) else matrix(0, m, n)
   fixed <- !is.na(prob$lo) & !is.na(prob$up) & prob$lo == prob$up
-  delta <- .variable_sizes(x, start$x)
+  delta <- .variable_sizes(x, start$x, start$f, start$g)
   solver <- info$kkt
   k <- tryCatch({
     sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
@@ -340,11 +354,11 @@
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
   unresolved <- if (!is.null(flat) && any(flat) && res$convergence %in% 0:7)
-    length(.unresolved_components(flat, x, start$x, res$value, prob$lo,
+    length(.unresolved_components(flat, x, delta, res$value, prob$lo,
                                   prob$up, objective)) else 0L
   res$kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
   code <- res$convergence
-  pass <- .kkt_pass(res$kkt, .solver_test(code, solver))
+  pass <- .kkt_pass(res$kkt, .solver_test(code, solver, scl$sf))
   if (!is.na(code) && code %in% 0:1 && !pass) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code

@@ -302,8 +302,9 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   # values differ only by the solver's accuracy (an objective-only choice
   # would take the start that used the feasibility tolerance the most).
   # Without a success: the run of least violation and then least objective,
-  # violations within the solver's feasibility tolerance delmin counting as
-  # none. Ties go to the earlier start.
+  # violations of ends that the verdict takes for feasible (judged relative
+  # to the sizes of the constraints, see ?zefmin) counting as none. Ties go
+  # to the earlier start.
   f <- table$value / fnscale
   f[!is.finite(f)] <- Inf
   ok <- which(table$success)
@@ -314,9 +315,14 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     best <- cl$head[1L]
   } else {
     cand <- which(has)
-    delmin <- vapply(res[cand], function(r) as.double(r$kkt[["delmin"]]), 0)
+    measure <- function(r, what) {
+      v <- r$kkt[what]
+      if (is.null(v) || is.na(v)) Inf else as.double(v)
+    }
+    feasible <- vapply(res[cand], measure, 0, what = "violation") <=
+      vapply(res[cand], measure, 0, what = "violation.tol")
     v <- table$violation[cand]
-    v[!(v > delmin)] <- 0
+    v[feasible] <- 0
     best <- cand[order(v, f[cand])][1L]
   }
   table$solution[ok] <- cl$member

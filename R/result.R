@@ -69,7 +69,8 @@
 
 # The history table as a data frame: the solver's 32 columns, "fx" in the
 # units of fn (NA while the solver works on feasibility alone and does not
-# evaluate fn), "b2n0" and "b2n" NA where they were not computed.
+# evaluate fn), "b2n0" and "b2n" NA where they were not computed, and "run"
+# (1; 2 for the steps of a second run, see .join_runs).
 .history_frame <- function(h, cols, fnscale) {
   if (is.null(h)) return(NULL)
   names(h) <- cols
@@ -77,6 +78,7 @@
   h$fx <- h$fx * fnscale
   h$b2n0[h$b2n0 < 0] <- NA
   h$b2n[h$b2n < 0] <- NA
+  h$run <- rep(1L, length(h$step.nr))
   attr(h, "row.names") <- c(NA_integer_, -length(h$step.nr))
   class(h) <- "data.frame"
   h

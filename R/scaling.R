@@ -13,8 +13,10 @@
 #     factor from its gradient at the start point.
 # The factors of functions bring a gradient with respect to y that is too
 # large down, and a function in small units (gradient and values small) up,
-# within .scale_limits. The rules were chosen from measurements on the
-# benchmark's collections (see README.md). Everything zefmin() returns and
+# within .scale_limits; an objective of astronomical size comes down by its
+# value. The rules were chosen from measurements on the benchmark's whole
+# collection (bench/gate.R; see bench/README.md), each kept only where it
+# lost nothing that the solver without scaling solves. Everything zefmin() returns and
 # the callback sees is brought back to the user's units (.unscale_list);
 # the solver's own measures (upsi, psi, b2n, del, ...) stay those of the
 # scaled problem.
@@ -23,13 +25,24 @@
 .scale_limits <- c(1e-8, 1e8)
 # The rules of the factors of functions (see .gradient_factor): a function
 # whose gradient and values are both below act[1] is brought up to to[1], a
-# gradient above act[2] down to to[2]. The objective is only scaled up: a
-# factor from a steep start would make the Kuhn-Tucker test too loose near
-# the solution, and the solver balances a large objective against the
-# constraints itself (scf).
+# gradient above act[2] down to to[2]. The objective is only scaled up by
+# its gradient: a factor from a steep start would make the Kuhn-Tucker test
+# too loose near the solution, and the solver balances a large objective
+# against the constraints itself (scf). Nonlinear constraints come down
+# only from a gradient entry above 1e4 (bringing them down to 100 lost
+# problems whose constraints the solver then held only to a looser
+# tolerance in their own units: hs085, hs103, hs106), rows of A from 100.
 .band_objective <- list(act = c(1e-3, Inf), to = c(1, Inf))
-.band_constraints <- list(act = c(1, 100), to = c(1, 100))
-.band_rows <- .band_constraints
+
+.band_constraints <- list(act = c(1, 1e4), to = c(1, 1e4))
+.band_rows <- list(act = c(1, 100), to = c(1, 100))
+# An objective whose value at the start is above .objective_huge[1] (beyond
+# the curvatures that the solver's restarted metric can reach, 1e-8 ... 1e8)
+# is brought down to .objective_huge[2] when its first-order changes over
+# the variables' sizes are at least .objective_huge[3] of it (a large
+# constant added to a small objective is not a large objective); a factor
+# from a value, not limited by .scale_limits.
+.objective_huge <- c(1e10, 1e4, 1e-3)
 # Automatic variable scales: a variable whose size lies outside this band is
 # scaled by its size.
 .parscale_band <- c(0.01, 100)
@@ -100,22 +113,31 @@
 .bound_size <- function(lo, up) .vmax(.finite_size(lo), .finite_size(up))
 
 # Automatic variable scales. The size of a variable is the magnitude of its
-# start value when that lies strictly inside its bounds and is not 0;
-# otherwise, for a box with both bounds finite, the larger magnitude of its
-# bounds; otherwise it is not known. A start value on a bound (or outside)
-# says little about the size (a positivity bound of 1e-8), nor does one
-# bound alone, nor a start value a hundred times below the box's larger
-# bound (a weight of 1e-4 in [0, 0.2]: the size of the box counts). At the
-# end of a run (`start` FALSE) such a value is what the run found, and
-# counts. A known size outside .parscale_band becomes the scale; every other
-# variable keeps 1. `lo` and `up` without NA.
+# value when that lies strictly inside its bounds and is not 0; otherwise,
+# for a box with both bounds finite, the larger magnitude of its bounds;
+# otherwise it is not known. A value on a bound (or outside) says little
+# about the size (a positivity bound of 1e-8), nor does one bound alone,
+# nor a value below 0.01 within 0.01 of a bound (a start at 0.001 above 0,
+# or an end that converges to a bound). A start value a hundred times below
+# the box's larger bound says nothing either, neither its own size nor the
+# box's (a start of 1 in [0, 1e5]): it is not known. A known size outside
+# .parscale_band becomes the scale; every other variable keeps 1. At the end
+# of a run (`start` FALSE) a value inside its box is what the run found,
+# and counts. `lo` and `up` without NA.
 .auto_parscale <- function(x, lo, up, start = TRUE) {
   size <- abs(x)
   inside <- x != 0 & x > lo & x < up
+  # a value below the band within the band's width of a bound is on it
+  near <- size < .parscale_band[1L] &
+    ((lo > -Inf & x - lo < .parscale_band[1L]) |
+       (up < Inf & up - x < .parscale_band[1L]))
+  inside[near] <- FALSE
   if (start) {
-    small <- lo > -Inf & up < Inf &
+    # a start far inside a large box shows neither its own size nor the
+    # box's
+    small <- inside & lo > -Inf & up < Inf &
       size * .parscale_band[2L] < .vmax(abs(lo), abs(up))
-    inside[small] <- FALSE
+    size[small] <- 1
   }
   if (!all(inside)) {
     box <- !inside & lo > -Inf & up < Inf
@@ -307,6 +329,14 @@
   } else NA
   s$sf <- .gradient_factor(g / abs(fnscale), abs(f0 / fnscale),
                            .band_objective)
+  # an objective of astronomical size at the start is brought down, unless
+  # its size is mostly a constant: its changes over the variables' sizes
+  # (the gradient times max(1, |y|)) are a tiny part of it
+  size <- abs(f0 / fnscale)
+  change <- max(0, abs(g) * .vmax(abs(y0), 1), na.rm = TRUE) / abs(fnscale)
+  if (is.finite(size) && size > .objective_huge[1L] &&
+      change >= .objective_huge[3L] * size)
+    s$sf <- .objective_huge[2L] / size
   if (m > 0L) {
     J <- if (!is.null(J0)) matrix(as.double(J0), m) * rep(ps, each = m) else {
       s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, step)
@@ -369,15 +399,19 @@
 }
 
 # The text of the report files' banner for a scaled problem: what the
-# protocol shows and the factors.
-.scaling_note <- function(s, fnscale) {
-  if (!.scaled(s)) return("")
+# protocol shows and the factors; for the second run of a solve, that it is
+# one.
+.scaling_note <- function(s, fnscale, second = FALSE) {
+  again <- if (second) paste(
+    "Second run of zefmin(), from the first run's end with the variable",
+    "scales of that point.\n") else ""
+  if (!.scaled(s)) return(again)
   num <- function(v) {
     v <- formatC(v, format = "e", digits = 3)
     lines <- split(v, ceiling(seq_along(v) / 5))
     paste0("  ", vapply(lines, paste, "", collapse = " "), collapse = "\n")
   }
-  paste0(
+  paste0(again,
     "The trace and the final report show the scaled problem of zefmin():\n",
     "variables x / parscale, the objective sf * fn / fnscale, linear rows\n",
     "and nonlinear constraints times their factors, with their bounds.\n",
@@ -436,17 +470,25 @@
 }
 
 # One result of two runs, the second started at the first's end: the
-# second's result (the first's when only the first succeeded), with the
-# counts, steps, run time and history of both; `scaling$rescaled` says so.
-.join_runs <- function(first, second) {
-  res <- if (isTRUE(first$success) && !isTRUE(second$success)) first else
-    second
+# point of the second run, or of the first where only the first succeeded
+# or where both did and the first's objective is the better one (in the
+# direction of fnscale); the counts, steps, run time and history of both
+# (the history's column "run" says which run a step belongs to; the scaled
+# columns change their units there); `step.nr` the number of all steps;
+# `scaling$rescaled` says so.
+.join_runs <- function(first, second, control) {
+  down <- if (.merge_control(control)$fnscale < 0) -1 else 1
+  better_first <- isTRUE(first$success) &&
+    (!isTRUE(second$success) || down * first$value < down * second$value)
+  res <- if (better_first) first else second
   res$counts <- first$counts + second$counts
   res$steps <- first$steps + second$steps
+  res$step.nr <- res$steps
   res$runtime <- first$runtime + second$runtime
   if (!is.null(first$history) && !is.null(second$history)) {
     h2 <- second$history
     h2$step.nr <- h2$step.nr + first$steps
+    h2$run <- 2L
     res$history <- rbind(first$history, h2)
   }
   res$scaling$rescaled <- TRUE

@@ -7,14 +7,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
                    name = NULL) {
-  run <- function(start, control, verdict_start = NULL)
+  run <- function(start, control, again = NULL)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
                 con.jac = con.jac, con.lower = con.lower,
                 con.upper = con.upper, control = control,
-                callback = callback, name = name,
-                verdict_start = verdict_start)
-  res <- run(par, control)
+                callback = callback, name = name, again = again)
+  # the warnings of the first run, which a second one would repeat
+  warned <- character(0)
+  res <- withCallingHandlers(
+    run(par, control),
+    warning = function(w) warned <<- c(warned, conditionMessage(w)))
   # Automatic variable scales come from the start point. When the end point
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
@@ -23,9 +26,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
-    # the second run's point is judged against the first run's start
-    again <- run(res$par, again_control, attr(res, "zefmin.start"))
-    res <- .join_runs(res, again)
+    # The second run goes on where the first ended: its point is judged
+    # against the first run's start, its steps are counted on from the
+    # first's (for the callback too), its report files are appended to the
+    # first's, and a warning the first run gave is not given again.
+    again <- withCallingHandlers(
+      run(res$par, again_control,
+          list(start = attr(res, "zefmin.start"), steps = res$steps)),
+      warning = function(w) {
+        if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
+      })
+    res <- .join_runs(res, again, control)
   }
   attr(res, "zefmin.start") <- NULL
   res
@@ -35,7 +46,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
-                        name = NULL, verdict_start = NULL) {
+                        name = NULL, again = NULL) {
   # ---- start point and functions
   .check_par_and_functions(par, fn, gr, con, con.jac, callback)
   par_names <- names(par)
@@ -140,7 +151,20 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       if (!is.null(con.jac)) J0, con_lo, con_up)
     if (!identical(start_in_bounds(con_lo * scl$sc, con_up * scl$sc), y0))
       y_start <- y0
+  } else if (is.null(gr) && is.finite(f0)) {
+    # the objective's slopes at the start, for the verdict's sizes; taken
+    # at the points of the solver's first differences, which they serve
+    lo_y <- y_lo
+    up_y <- y_up
+    lo_y[is.na(lo_y)] <- -Inf
+    up_y[is.na(up_y)] <- Inf
+    scl$fn_slopes <- .start_slopes(
+      function(x) fn(at(x), ...), y0, f0, scl, lo_y, up_y,
+      .difference_steps(y0, lo_y, up_y, ctrl))
   }
+  # the objective's gradient at the start in the user's units
+  g_start <- if (!is.null(gr)) as.double(g0) else if (!is.null(scl$fn_slopes))
+    drop(scl$fn_slopes$J) / scl$ps
   con_lo_s <- con_lo * scl$sc
   con_up_s <- con_up * scl$sc
 
@@ -266,10 +290,12 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   attr(evalfun, "zefmin.batch") <- TRUE
   # The callback sees its snapshots in the user's units.
   scaled <- .scaled(scl)
+  step_offset <- if (is.null(again)) 0 else again$steps
   accfun <- if (is.null(callback)) {
     function(info) TRUE
   } else {
     function(info) {
+      info$step.nr <- info$step.nr + step_offset
       if (scaled) info <- .unscale_list(info, scl)
       !isFALSE(as.logical(callback(info))[1L])
     }
@@ -277,7 +303,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # The solver minimises sf * fn / fnscale (so that its objective values,
   # times the fnscale it gets, are the user's); the report files' banner
   # says what they show.
-  if (!nofiles) ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale)
+  if (!nofiles) {
+    ctrl$scaling.note <- .scaling_note(scl, ctrl$fnscale, !is.null(again))
+    ctrl$report.append <- !is.null(again)
+  }
   user_fnscale <- ctrl$fnscale
   ctrl$fnscale <- ctrl$fnscale / scl$sf
   # Row by row: constraint i holds the coefficients of variables 1 ... n.
@@ -329,9 +358,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                              bad_deriv), call. = FALSE)
   }
   # ---- the verdict, at the returned point in the user's problem
-  if (is.null(verdict_start))
-    verdict_start <- list(x = x0, f = as.double(f0),
-                          c = if (m > 0L) as.double(c0))
+  verdict_start <- if (!is.null(again)) again$start else
+    list(x = x0, f = as.double(f0), c = if (m > 0L) as.double(c0),
+         g = g_start)
   res <- .judge_end(
     res, attr(res, "zefmin.run", exact = TRUE),
     list(lo = lo, up = up, A = A, lin_lo = lin_lo, lin_up = lin_up,

@@ -203,11 +203,15 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   100, where the test is relative to the gradient's largest parts only),
   at a feasible point whose own automatic scales differ from those used by
   a factor of 100 or more for some variable, \code{zefmin} solves once more from
-  that point with its scales. The result is the second run's (the first's when
-  only the first succeeds), with the counts, steps, run time and history of
-  both; \code{scaling$rescaled} is then \code{TRUE}. \code{callback} sees
-  both runs, each counting its steps from 1; report files show the second.
-  A given \code{parscale} or \code{scale = FALSE} never restarts.
+  that point with its scales (also after the codes -14 and -15). The result
+  is the second run's point (the first's when only the first succeeds, or
+  when both do and the first's objective is the better one), with the
+  counts, steps, run time and history of both; \code{scaling$rescaled} is
+  then \code{TRUE}. The second run counts its steps on from the first's
+  (\code{step.nr}, the history and \code{callback} alike), its report
+  files are appended to the first's (its banner says that it is the second
+  run), and a warning the first run gave is not given again. A given
+  \code{parscale} or \code{scale = FALSE} never restarts.
 }
 \value{
   A list of class \code{"zefmin"}. Its first 40 elements are the solver's,
@@ -317,8 +321,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{phase} (-1 feasibility phase, 0 to 2 the phases of the
     optimisation) and \code{sing} (1 for a regularized step). The last row
     of a run that ended with code 0 holds only the values of the test that
-    ended it (\code{fx}, \code{upsi}, \code{b2n}). \code{NULL} with
-    \code{history = FALSE}. See \code{\link{plot.zefmin}}.}
+    ended it (\code{fx}, \code{upsi}, \code{b2n}). A 33rd column
+    \code{run} is 1, and 2 for the steps of a second run (see
+    \sQuote{Scaling}): the columns of the scaled problem change their units
+    where it begins. \code{NULL} with \code{history = FALSE}. See
+    \code{\link{plot.zefmin}}.}
   \item{scaling}{the scaling of the solve (see \sQuote{Scaling}):
     \code{parscale}, the variable scales; \code{objective}, the factor of
     the objective; \code{linear} and \code{nonlinear}, the factors of the
@@ -337,8 +344,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \itemize{
     \item the size of variable \eqn{j} is \eqn{\delta_j = \max(|x_j|,
       |x0_j|)}{delta_j = max(|x_j|, |x0_j|)} at \code{par} and the start
-      (moved into the bounds), at least \eqn{10^{-12}}{1e-12} times the
-      largest of them;
+      (moved into the bounds), or for a location (a calendar year, say) the
+      change \eqn{|f(x0)| / |g_j(x0)|} that changes the objective by its
+      start value to first order, where that is ten times smaller; at least
+      \eqn{10^{-12}}{1e-12} times the largest of them;
     \item the size of a bound, row or constraint is the largest change of
       its function when each variable moves by its size (for a general
       constraint at least the magnitude of its value at the start and of
@@ -353,18 +362,19 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       these do not pass, with least-squares multipliers on those sides;
       \code{complementarity}: those multipliers times the residuals of
       their sides, summed;
-    \item the point passes with stationarity at most \code{10 * epsx *
+    \item the point passes with stationarity at most \code{100 * epsx *
       |f(par)|} and complementarity at most \code{epsx * |f(par)|}
       (\code{stationarity.tol}, \code{complementarity.tol}): stationary
       relative to the objective's value there. Where the objective is
       (nearly) zero at its solution this cannot pass; there it passes with
-      \code{100 * epsx * F0} and \code{epsx * F0}, \eqn{F0 =
-      \max(|f(par)|, |f(x0)|)}{F0 = max(|f(par)|, |f(x0)|)}
-      (\code{stationarity.tol0}, \code{complementarity.tol0}), when the
-      solver's own test held as well: its Kuhn-Tucker ends 0 and 1, or for
-      the ends 2 to 7 its relaxed test (\code{b2n} at most \code{100 * epsx
-      * (1 + gfn)}, \code{upsi} at most \code{nres * delmin},
-      \code{compl} at most \code{sw * nres * delmin}).
+      \eqn{F0 = \max(|f(par)|, f(x0) - f(par))}{F0 = max(|f(par)|, f(x0) -
+      f(par))} in place of \eqn{|f(par)|}, relative to the decrease from
+      the start (\code{stationarity.tol0}, \code{complementarity.tol0}),
+      when the solver's own test held as well: its Kuhn-Tucker ends 0 and
+      1, or for the ends 2 to 7 its relaxed test (\code{b2n} at most
+      \code{100 * epsx * (1 + gfn)}, \code{upsi} at most \code{nres *
+      delmin}, \code{compl} at most \code{sw * nres * delmin}; for an
+      objective that the scaling brought down, in its own size).
   }
   A point where the differences could not resolve the objective's gradient
   (\code{kkt["unresolved"]}), or where a row of \code{A} or a value of

@@ -122,6 +122,7 @@ void user_init() {
   zs.taubnd = p->taubnd;
   if (!p->nofiles) {
     zs.nofiles = 0;
+    zs.append_files = p->append;
     std::memcpy(zs.name, p->name, sizeof zs.name);
   }
   zs.cold = 1;

@@ -29,7 +29,9 @@ void host_evprintf(const char* fmt, va_list ap) { REvprintf(fmt, ap); }
 
 void host_fatal(const char* msg) { Rf_error("%s", msg); }
 
-void host_warning(const char* msg) { Rf_warning("%s", msg); }
+// Without a call: the call would be the tryCatch around the solve, which
+// tells the user nothing.
+void host_warning(const char* msg) { Rf_warningcall(R_NilValue, "%s", msg); }
 
 void host_check_interrupt() { R_CheckUserInterrupt(); }
 
@@ -281,6 +283,7 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
     Rf_error("call_zefmin: 'control' must be a list");
   read_controls(p, control);
   p->nofiles = nofiles;
+  p->append = ctl_lgl(control, "report.append") == 1;
   p->intakt = ctl_lgl(control, "intakt");
   // Derivative flags per function (missing: follow "analyt"), the history
   // table and the console trace.

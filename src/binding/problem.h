@@ -43,6 +43,7 @@ struct ProblemRecord {
   int te0, te1, te2, te3;
   int silent;
   int nofiles;
+  int append;    // control "report.append": append to the report files
   int intakt;
   int analyt_f;  // control "analyt.gr": the objective gradient is analytic
   int analyt_c;  // control "analyt.jac": the constraint gradients are

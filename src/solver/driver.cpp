@@ -20,12 +20,13 @@ int is_name_char(char c) {
          (c >= 'a' && c <= 'z');
 }
 
-// Opens a report file for writing; a file that cannot be created stays
-// closed (null), and every writer skips a closed file.
+// Opens a report file for writing (for appending, when the run continues
+// an earlier one's files); a file that cannot be created stays closed
+// (null), and every writer skips a closed file.
 FILE* open_report(const char* base, const char* suffix) {
   char fname[8 + 4 + 1];
   std::snprintf(fname, sizeof fname, "%s%s", base, suffix);
-  return std::fopen(fname, "w");
+  return std::fopen(fname, zs.append_files ? "a" : "w");
 }
 
 // Default values that the hooks may override.
@@ -44,6 +45,7 @@ void driver_defaults() {
   for (int k = 1; k <= z.nlin + z.nonlin; k++) z.normgrad[k] = 1.0;
   z.silent = 0;
   z.nofiles = 0;
+  z.append_files = 0;
   z.intakt = 0;
   z.te0 = 1;
   z.te1 = 0;

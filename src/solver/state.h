@@ -34,6 +34,9 @@ struct SolverState {
   double epsdif, epsfcn, taubnd, tau0, tau, del0, delmin, epsx;
   int nreset;
   int te0, te1, te2, te3, silent, intakt, nofiles, hessian, cold;
+  // report files are appended to rather than written anew (the second run
+  // of a solve that the R layer repeats)
+  int append_files;
   double big;
 
   // ---- method constants (set by set_defaults)

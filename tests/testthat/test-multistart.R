@@ -198,7 +198,7 @@ test_that("with no success the best is the least violation, then the least objec
   expect_identical(r$start, which.min(s$violation))
   expect_identical(Rudirod:::.violation(r), min(s$violation))
 
-  # Violations within the solver's feasibility tolerance count as none: two
+  # Violations of ends the verdict takes for feasible count as none: two
   # failed runs, the one of lower objective a rounding error off its bound.
   one <- zefmin(c(2, 2), rosenbrock, rosenbrock_gr, A = rbind(c(1, 1)),
                 lin.lower = 1, lin.upper = 1, control = list(iterma = 1))
@@ -207,6 +207,7 @@ test_that("with no success the best is the least violation, then the least objec
     x <- one
     x$value <- v
     x$constraints$linear <- 1 + (v == 1) * 1e-12
+    x$kkt[["violation"]] <- (v == 1) * 1e-12 / 4
     list(result = x, time = 0)
   })
   best <- Rudirod:::.multistart_result(runs, rbind(c(2, 2), c(2, 2)), 1L,

@@ -130,7 +130,7 @@ test_that("counts are the solver's counters and history rows are its steps", {
   expect_s3_class(h, "data.frame")
   expect_identical(nrow(h), res$steps)
   expect_identical(h$step.nr, as.double(seq_len(res$steps)))
-  expect_identical(names(h), names(res)[5:36])
+  expect_identical(names(h), c(names(res)[5:36], "run"))
   # fx in the units of fn, also when maximising; the last row is the
   # point of the Kuhn-Tucker end.
   neg <- zefmin(c(-1.2, 1), function(x) -rosenbrock(x),

@@ -214,11 +214,53 @@ test_that("a start far from the solution's sizes is followed by a run with the e
   expect_lt(r$value, 1e-6)
   expect_equal(nrow(r$history), r$steps)
   expect_identical(r$history$step.nr, as.double(seq_len(r$steps)))
+  expect_equal(r$step.nr, r$steps)
+  # the history marks the second run's steps
+  expect_identical(sort(unique(r$history$run)), 1:2)
+  first_steps <- sum(r$history$run == 1L)
+  expect_identical(r$history$run, rep(1:2, c(first_steps, r$steps - first_steps)))
   # with the scales given, or without scaling, one run only
   for (ctl in list(list(scale = FALSE), list(parscale = c(1, 1)))) {
     once <- zefmin(c(0, 1), f, g, control = ctl)
     expect_false(once$scaling$rescaled)
+    expect_identical(unique(once$history$run), 1L)
   }
+})
+
+test_that("a second run goes on from the first: steps, callback, report files, warnings", {
+  f <- function(x) (1e4 * x[1] * x[2] - 1)^2 + (exp(-x[1]) + exp(-x[2]) - 1.0001)^2
+  g <- function(x) {
+    a <- 1e4 * x[1] * x[2] - 1
+    b <- exp(-x[1]) + exp(-x[2]) - 1.0001
+    c(2 * a * 1e4 * x[2] - 2 * b * exp(-x[1]), 2 * a * 1e4 * x[1] - 2 * b * exp(-x[2]))
+  }
+  seen <- numeric(0)
+  dir <- tempfile("zefmin-runs")
+  dir.create(dir)
+  old <- setwd(dir)
+  on.exit(setwd(old), add = TRUE)
+  # a delmin above the cap warns in each run: once in the result
+  warnings <- character(0)
+  r <- withCallingHandlers(
+    zefmin(c(0, 1), f, g, name = "powell", control = list(delmin = 0.5),
+           callback = function(info) {
+             seen <<- c(seen, info$step.nr)
+             TRUE
+           }),
+    warning = function(w) {
+      warnings <<- c(warnings, conditionMessage(w))
+      invokeRestart("muffleWarning")
+    })
+  expect_true(r$scaling$rescaled)
+  # the second run's steps are numbered on from the first's
+  first_steps <- sum(r$history$run == 1L)
+  expect_identical(seen, as.double(seq_along(seen)))
+  expect_gt(length(seen), first_steps)
+  expect_length(grep("delmin", warnings), 1L)
+  # both runs in the protocol file, each under its banner
+  pro <- readLines("powellxx.pro")
+  expect_length(grep("^zefmin: SQP method", pro), 2L)
+  expect_length(grep("Second run of zefmin", pro), 1L)
 })
 
 test_that("a likelihood in the units of its data is solved whatever the scaling", {
@@ -238,4 +280,40 @@ test_that("a likelihood in the units of its data is solved whatever the scaling"
     expect_true(r$success)
     expect_equal(unname(r$par), c(a, a / mean(y)), tolerance = 1e-5)
   }
+})
+
+test_that("the automatic scales take no size from what does not show one", {
+  ps <- function(x, lo, up, start = TRUE) Rudirod:::.auto_parscale(x, lo, up, start)
+  rows <- list(
+    # a start far inside a large box: neither its value nor the box
+    list(1, 0, 1e5, TRUE, 1),
+    # a small start just above a bound is a start on it
+    list(1e-3, 0, Inf, TRUE, 1),
+    # an end that converges to a bound is no size either
+    list(1.8e-4, 0, Inf, FALSE, 1),
+    # a value inside its box, and an unbounded one, are their sizes
+    list(5e3, 0, 1e4, TRUE, 5e3),
+    list(1920, -Inf, Inf, TRUE, 1920),
+    list(2e-3, -Inf, Inf, FALSE, 2e-3))
+  for (r in rows)
+    expect_equal(ps(r[[1]], r[[2]], r[[3]], r[[4]]), r[[5]],
+                 info = paste(unlist(r[1:4]), collapse = " "))
+})
+
+test_that("constraints come down only from steep gradients; a huge objective by its value", {
+  band <- Rudirod:::.band_constraints
+  expect_equal(Rudirod:::.row_factors(matrix(c(5e3, 1), 1), 10, band), 1)
+  expect_equal(Rudirod:::.row_factors(matrix(c(2e5, 1), 1), 10, band), 0.05)
+  # an objective of 1e16 whose changes are of its size comes down to 1e4;
+  # the same size from a constant added to a small objective stays
+  base <- list(ps = c(1, 1), scaled_x = FALSE, lo = c(-Inf, -Inf), up = c(Inf, Inf))
+  ctrl <- zefmin_control()
+  s <- Rudirod:::.function_factors(base, c(1, 1), c(-Inf, -Inf), c(Inf, Inf), ctrl,
+                                   NULL, 1e16, c(1e16, 1e15), NULL, NULL, NULL,
+                                   numeric(0), numeric(0))
+  expect_equal(s$sf, 1e-12)
+  s <- Rudirod:::.function_factors(base, c(1, 1), c(-Inf, -Inf), c(Inf, Inf), ctrl,
+                                   NULL, 1e16, c(2, 3), NULL, NULL, NULL,
+                                   numeric(0), numeric(0))
+  expect_equal(s$sf, 1)
 })

@@ -506,16 +506,13 @@ Next step_along_d() {
       if (z.phase == 2 && z.dnorm > s) z.phase = 1;
     }
     step_bound();
-    int violated = 0;
     for (int i = 1; i <= n; i++) {
       z.x1[i] = z.x[i] + z.d[i];
       z.dd[i] = 0;
-      if ((z.xlow_on[i] && z.x1[i] < z.xlow[i] - z.taubnd) ||
-          (z.xup_on[i] && z.x1[i] > z.xup[i] + z.taubnd))
-        violated = 1;
     }
+    // (the correction is skipped when x + d leaves the bounds)
     if (z.phase == 2 && z.dnorm > std::sqrt(z.xnorm * z.eps) && !z.singular &&
-        !violated && z.nres > 0)
+        z.nres > 0)
       second_order_correction();
     trace(7);
     z.sig = z.sigbnd < 1 ? z.sigbnd : 1;

@@ -767,9 +767,12 @@ TEST_F(HonestEnds, TrialPointsWithUndefinedValuesAreNeverAccepted) {
   EXPECT_EQ(zs.x[1], 0);
 }
 
-TEST_F(HonestEnds, SecondOrderCorrectionEvaluatesInsideTheBounds) {
-  // x + d lies up to taubnd beyond the bound: the constraints are
-  // evaluated at x + d moved into the box
+TEST_F(HonestEnds, SecondOrderCorrectionOnlyWhereXPlusDIsInsideTheBounds) {
+  // c = x1^2 + x2 = 1 active, x1 >= 0. From x + d = (-0.5, 0.5) the point
+  // moved into the box, (0, 0.5), has the residual -0.5 of the move alone
+  // (c is 0.75 at x + d): a correction from it would undo the move, not
+  // the curvature. So outside the box there is none and nothing is
+  // evaluated; inside, the constraint is evaluated at x + d itself.
   testhost::prepare_state(2, 0, 1);
   testhost::reset_host();
   problem = testhost::Problem();
@@ -786,10 +789,28 @@ TEST_F(HonestEnds, SecondOrderCorrectionEvaluatesInsideTheBounds) {
   zs.up[3] = 1;
   zs.actlist[0] = 1;
   zs.actlist[1] = 5;  // lower side of the nonlinear constraint
-  zs.x1[1] = -0.5;
-  zs.x1[2] = 0.5;
-  zs.dnorm = 1;
-  zefmin::second_order_correction();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], 0);
+  zs.colno[1] = 1;
+  zs.rank = 1;
+  zs.diag[1] = 1;
+  zs.dnorm = 10;
+  for (double x1 : {-0.5, -1e-12, 0.5}) {
+    SCOPED_TRACE(x1);
+    seen.clear();
+    zs.nceval[1] = 0;
+    zs.x1[1] = x1;
+    zs.x1[2] = 0.5;
+    for (int i = 1; i <= 2; i++) zs.dd[i] = 7;
+    zefmin::second_order_correction();
+    if (x1 < 0) {
+      EXPECT_TRUE(seen.empty());
+      EXPECT_EQ(zs.nceval[1], 0);
+      EXPECT_EQ(zs.dd[1], 0);
+      EXPECT_EQ(zs.dd[2], 0);
+      EXPECT_EQ(zs.x1[1], x1);
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0], x1);
+      EXPECT_EQ(zs.nceval[1], 1);
+    }
+  }
 }

@@ -617,6 +617,87 @@ TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {
   EXPECT_TRUE(testhost::errstream.empty());
 }
 
+// ---- the infeasibility phase and the objective
+
+namespace {
+
+// f undefined for 5 < x1 < 90, on the way from the start x1 = 5 to the
+// feasible set 10 x1 >= 1000; minimum at (110, 1)
+testhost::Problem undefined_on_the_way() {
+  testhost::Problem p;
+  p.n = 2;
+  p.nlin = 1;
+  p.par = {5, 0};
+  p.lower = {-INF, -INF, 1000};
+  p.upper = {INF, INF, INF};
+  p.lincoef = {10, 0};
+  p.f = [](const double* x, int*) {
+    return x[1] > 5 && x[1] < 90
+               ? NaN
+               : std::pow(x[1] - 110, 2) / 100 + std::pow(x[2] - 1, 2);
+  };
+  p.grad = [](const double* x, double* g) {
+    g[1] = (x[1] - 110) / 50;
+    g[2] = 2 * (x[2] - 1);
+  };
+  return p;
+}
+
+// -sum log x_i over x >= 0 with sum i x_i <= 8 from x = 1000 (the steps of
+// the infeasibility phase reach the bound 0, where f is log 0); minimum
+// log 8! at x_i = 1 / i
+testhost::Problem log_budget() {
+  testhost::Problem p;
+  p.n = 8;
+  p.nlin = 1;
+  p.par.assign(8, 1000);
+  p.lower.assign(9, 0);
+  p.lower[8] = -INF;
+  p.upper.assign(9, INF);
+  p.upper[8] = 8;
+  for (int i = 1; i <= 8; i++) p.lincoef.push_back(i);
+  p.f = [](const double* x, int*) {
+    double s = 0;
+    for (int i = 1; i <= 8; i++) s -= std::log(x[i]);
+    return s;
+  };
+  p.grad = [](const double* x, double* g) {
+    for (int i = 1; i <= 8; i++) g[i] = -1 / x[i];
+  };
+  return p;
+}
+
+}  // namespace
+
+TEST_F(HonestEnds, InfeasibilityPhaseEvaluatesTheObjectiveOnlyOnTheBounds) {
+  // both start in the infeasibility phase (violation above tau0); the
+  // first used to end with -9 at the start, where the phase refused every
+  // step into the region of f's NaN, the second needs the refusal of the
+  // phase's steps onto the bound
+  struct Case {
+    const char* name;
+    testhost::Problem (*make)();
+    double fstar;
+  } cases[] = {
+      {"undefined on the way", undefined_on_the_way, 0},
+      {"log budget", log_budget, std::log(40320.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    problem = c.make();
+    problem.tau0 = 100;  // zefmin()'s default
+    problem.iterma = 1000;
+    const int k = solve_code();
+    EXPECT_EQ(zs.itinfo[1][zefmin::IT_PHASE], -1);
+    EXPECT_GT(zs.itinfo[1][zefmin::IT_UPSI], 100);
+    EXPECT_TRUE(k >= 0 && k <= 7) << k << " " << testhost::result_message;
+    std::vector<double> x(problem.n + 1);
+    for (int i = 1; i <= problem.n; i++) x[i] = zs.x[i];
+    int e = 0;
+    EXPECT_NEAR(problem.f(x.data(), &e), c.fstar, 1e-6 * (1 + c.fstar));
+  }
+}
+
 // ---- unbounded problems
 
 TEST_F(HonestEnds, UnboundedObjectiveEndsWithMinusEleven) {

@@ -169,6 +169,33 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   expect_gt(res$upsi, 1)
 })
 
+test_that("the infeasibility phase evaluates the objective only on the bounds", {
+  # fn is undefined for 5 < x1 < 90, on the way from x1 = 5 to the feasible
+  # set x1 >= 100 (10 x1 >= 1000: a violation of 950 > tau0 = 100 at the
+  # start, so the run starts in the infeasibility phase): refusing the
+  # phase's steps there used to end with -9 at the start point
+  fn <- function(x) if (x[1] > 5 && x[1] < 90) NaN else (x[1] - 110)^2 / 100 + (x[2] - 1)^2
+  gr <- function(x) c((x[1] - 110) / 50, 2 * (x[2] - 1))
+  for (analytic in c(TRUE, FALSE)) {
+    res <- zefmin(c(5, 0), fn, if (analytic) gr, A = matrix(c(10, 0), 1),
+                  lin.lower = 1000)
+    expect_identical(res$history$phase[1], -1, info = analytic)
+    expect_gt(res$history$upsi[1], zefmin_control()$tau0)
+    expect_true(res$success, info = analytic)
+    expect_equal(res$par, c(110, 1), tolerance = 1e-6, info = analytic)
+  }
+  # -sum(log x) from far outside the budget: a step of the phase onto the
+  # bound 0, where fn is log 0, is refused, else the run ends with -9 there
+  for (scale in c(TRUE, FALSE)) {
+    res <- zefmin(rep(1000, 8), function(x) -sum(log(x)), function(x) -1 / x,
+                  lower = 0, A = matrix(1:8, 1), lin.upper = 8,
+                  control = list(scale = scale))
+    expect_identical(res$history$phase[1], -1, info = scale)
+    expect_true(res$success, info = scale)
+    expect_equal(res$value, log(40320), tolerance = 1e-7, info = scale)
+  }
+})
+
 test_that("the user's functions are never called outside the bounds", {
   # sum x log x with lower = 1e-8 and the start on that bound: the central
   # differences used to evaluate at x = -4.5e-7 and end with -6

@@ -772,9 +772,8 @@ int measure_returned_point() {
   return 1;
 }
 
-}  // namespace
-
-void honest_end() {
+// The final checks of the code (see honest_end).
+void final_checks() {
   SolverState& z = zs;
   const int code = static_cast<int>(z.optite);
   z.optite0 = z.optite;
@@ -822,6 +821,19 @@ void honest_end() {
     message(29);
     z.optite = -12;
   }
+}
+
+}  // namespace
+
+void honest_end() {
+  final_checks();
+  // The row of the last step carries the b2n that the end reports (the
+  // result list, the history and the final report read it from there,
+  // the Kuhn-Tucker measures of the result from the state): a run may end
+  // after the row was written, at a point where b2n was taken afresh (the
+  // regular ends 2 to 7 after an accepted step) or by the full SQP step,
+  // which does not write it.
+  zs.itinfo[zs.step_nr][IT_B2N] = zs.b2n;
 }
 
 void sqp_main() {

@@ -596,6 +596,10 @@ TEST_F(HonestEnds, InconsistentConstraintsAreNoRegularEnd) {
   EXPECT_EQ(solve_code(), -12);
   EXPECT_TRUE(zs.optite0 >= 0 && zs.optite0 <= 7);
   EXPECT_GT(zs.upsi, 1);
+  // the end came right after an accepted step, where b2n is taken afresh:
+  // the last row carries it (it used to keep the 0 of a full SQP step)
+  EXPECT_GT(zs.b2n, 0);
+  EXPECT_EQ(zs.itinfo[zs.step_nr][zefmin::IT_B2N], zs.b2n);
   EXPECT_EQ(testhost::result_message,
             "no further progress at an infeasible point (upsi > nres*delmin)");
 }

@@ -348,6 +348,31 @@ test_that("the final list reports the last step, as the final report does", {
     expect_equal(pro_value(pro, "feasibility violation"), res$upsi, tolerance = 1e-6)
     expect_gt(res$b2n, 0)
     expect_gt(res$del.k.1 + res$cond.h, 0)
+    # ends where b2n is taken after the last row was written: at the point
+    # an accepted step reached (code 5 there, -12 at this infeasible point;
+    # the row used to keep 0) and by the full SQP step (hs020, -1)
+    ends <- list(
+      list(code = -12L, run = function() zefmin(
+        c(0, 0), function(x) sum(x^2), function(x) 2 * x,
+        con = function(x) c(sum(x^2), x[1] + x[2]),
+        con.jac = function(x) rbind(2 * x, c(1, 1)),
+        con.lower = c(-Inf, 3), con.upper = c(1, Inf), name = "ends")),
+      list(code = -1L, run = function() zefmin(
+        c(-0.5, 1), rosenbrock, rosenbrock_gr, lower = c(-0.5, -Inf),
+        upper = c(0.5, Inf), con.lower = 0,
+        con = function(x) c(x[1] + x[2]^2, x[1]^2 + x[2], sum(x^2) - 1),
+        con.jac = function(x) rbind(c(1, 2 * x[2]), c(2 * x[1], 1), 2 * x),
+        name = "ends")))
+    for (e in ends) {
+      res <- e$run()
+      pro <- readLines("endsxxxx.pro")
+      expect_identical(res$convergence, e$code)
+      expect_gt(res$b2n, 0)
+      expect_identical(res$b2n, res$kkt[["b2n"]], info = e$code)
+      expect_identical(tail(res$history$b2n, 1), res$b2n, info = e$code)
+      expect_equal(pro_value(pro, "lagrangian violation"), res$b2n,
+                   tolerance = 1e-6, info = e$code)
+    }
   })
 })
 

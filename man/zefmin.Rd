@@ -254,8 +254,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{value}{the value of \code{fn} at \code{par}.}
   \item{convergence}{the termination code, an integer from -12 to 8 (see
     \sQuote{Termination codes}): negative codes are failures, 0 to 7
-    regular ends, 8 a stop requested by \code{callback}; \code{NA} when the
-    message is not one of the termination texts.}
+    regular ends, 8 a stop requested by \code{callback}. It comes from
+    the solver itself; the codes -9 and -10 have two messages each.}
   \item{success}{\code{TRUE} when \code{par} is a solution by the solver's
     own tests: for the codes 0 and 1 (the Kuhn-Tucker conditions hold); for
     the other regular ends 2 to 7 only when the final point is feasible
@@ -340,12 +340,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       missing bound or constraint, or a sign error in \code{fn}. \cr
     -10 \tab \code{con} (or its Jacobian) cannot be evaluated at the
       current point, or steps were cut short by points where it cannot be
-      evaluated until progress stopped. \tab Keep the solver in the domain
-      of \code{con} with bounds; check \code{con.jac}. \cr
+      evaluated until progress stopped (then the message is
+      \dQuote{constraint evaluation fails at the trial points of the
+      step}). \tab Keep the solver in the domain of \code{con} with
+      bounds; check \code{con.jac}. \cr
     -9 \tab \code{fn} (or its gradient) cannot be evaluated at the current
       point, or steps were cut short by points where it cannot be evaluated
-      until progress stopped. \tab Keep the solver in the domain of
-      \code{fn} with bounds or constraints; check \code{gr}. \cr
+      until progress stopped (then the message is \dQuote{objective
+      evaluation fails at the trial points of the step}). \tab Keep the
+      solver in the domain of \code{fn} with bounds or constraints; check
+      \code{gr}. \cr
     -8 \tab The quadratic subproblem's working set is singular. \tab
       Remove redundant or dependent constraints; rescale variables and
       constraints. \cr

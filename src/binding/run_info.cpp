@@ -1,7 +1,8 @@
 // What a solve leaves for the R layer beyond the 40 elements of the result
 // list: the evaluation counters, the Kuhn-Tucker measures at the end, the
-// final active set and the history table, copied out of the solver state
-// before teardown releases it. Also the console trace of the steps.
+// final active set, the history table and the termination code, copied out
+// of the solver state before teardown releases it. Also the console trace
+// of the steps.
 #include <cmath>
 
 #include "../solver/routines.h"
@@ -16,7 +17,7 @@ const char* const count_names[] = {"function", "gradient", "constraints",
 const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
                                  "delmin", "epsx", "sw",  "nres"};
 const char* const info_names[] = {"counts", "steps", "kkt", "active",
-                                  "history"};
+                                  "history", "code"};
 
 // A names attribute from `len` C strings.
 void set_names(SEXP v, const char* const* names, int len) {
@@ -53,8 +54,8 @@ void print_value(double v) {
 
 SEXP run_info() {
   const int steps = zs.step_nr, nres2 = 2 * zs.nres;
-  SEXP info = PROTECT(Rf_allocVector(VECSXP, 5));
-  set_names(info, info_names, 5);
+  SEXP info = PROTECT(Rf_allocVector(VECSXP, 6));
+  set_names(info, info_names, 6);
 
   SEXP counts = Rf_allocVector(INTSXP, 4);
   SET_VECTOR_ELT(info, 0, counts);
@@ -93,6 +94,9 @@ SEXP run_info() {
       for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
     }
   }
+  // The termination code itself: the ends -9 and -10 have more than one
+  // text (end_text), so the code cannot be read back from the message.
+  SET_VECTOR_ELT(info, 5, Rf_ScalarInteger(static_cast<int>(zs.optite)));
   UNPROTECT(1);
   return info;
 }

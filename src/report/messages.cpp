@@ -37,6 +37,13 @@ const char* const term_texts[kLastCode - kFirstCode + 1] = {
 
 const char* const undefined_text = "variable optite undefined on exit";
 
+// The ends -9 and -10 of steps cut short by failed evaluations: the value
+// at the returned point is finite, those at the trial points are not.
+const char* const cut_texts[2] = {
+    "objective evaluation fails at the trial points of the step",
+    "constraint evaluation fails at the trial points of the step",
+};
+
 // Step lines: codes up to 21 with an equals sign, codes 22 to 26 without.
 void step_eq() { mes_printf("step=%i\n", zs.step_nr); }
 void step_plain() { mes_printf("step%i\n", zs.step_nr); }
@@ -60,6 +67,12 @@ void degeneracy_report() {
 const char* termination_text(int code) {
   if (code < kFirstCode || code > kLastCode) return undefined_text;
   return term_texts[code - kFirstCode];
+}
+
+const char* end_text() {
+  const int code = static_cast<int>(zs.optite);
+  if (zs.cutend && (code == -9 || code == -10)) return cut_texts[code == -10];
+  return termination_text(code);
 }
 
 void putmsg(int code) {

@@ -216,6 +216,10 @@ int trace_on();
 
 // ---- report/messages.cpp
 const char* termination_text(int code);
+// The termination text of the run's end: that of its code, except for an
+// end -9 / -10 on steps cut short at their trial points (cutend), which has
+// a text of its own.
+const char* end_text();
 void putmsg(int code);
 
 // ---- report/trace.cpp

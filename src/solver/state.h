@@ -75,6 +75,9 @@ struct SolverState {
   // a failed evaluation cut the step short in the last step-size selection:
   // 1 of the objective, 2 of the constraints, 0 none
   int lscut;
+  // the end -9 / -10 is that of steps cut short by failed evaluations at
+  // their trial points (lscut), not of a failure at the current point
+  int cutend;
   // an accepted step moved x after the gradients were last evaluated (the
   // main loop evaluates them right after the step unless it ends first)
   int gstale;

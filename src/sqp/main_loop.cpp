@@ -788,6 +788,7 @@ void final_checks() {
   if (code == -2 && z.lscut) {
     message(31);
     z.optite = z.lscut == 1 ? -9 : -10;
+    z.cutend = 1;
     return;
   }
   if (code < 0 || code > 7) return;
@@ -814,6 +815,7 @@ void final_checks() {
   if ((code == 5 || code == 7) && z.lscut) {
     message(31);
     z.optite = z.lscut == 1 ? -9 : -10;
+    z.cutend = 1;
     return;
   }
   // no regular end above the feasibility tolerance of the Kuhn-Tucker test

@@ -552,7 +552,9 @@ TEST_F(HonestEnds, NaNGradientAtTheStartIsNoKuhnTuckerPoint) {
 TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
   // the feasible set x1^2 + x2^2 >= 5 lies where the constraint is NaN
   // (x1 > 1); the run used to end with code 7 at an infeasible point. Its
-  // steps are cut short by the failed evaluations: -10
+  // steps are cut short by the failed evaluations: -10, with the text of
+  // that end when the constraint is finite at the returned point (the
+  // differences of the numerical run reach the region first)
   for (int analyt : {1, 0}) {
     SCOPED_TRACE(analyt ? "analytic" : "numerical");
     problem = with_constraint(
@@ -568,6 +570,9 @@ TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
     problem.analyt = analyt;
     EXPECT_EQ(solve_code(), -10);
     EXPECT_GT(zs.upsi, 1);
+    EXPECT_EQ(testhost::result_message,
+              analyt ? "constraint evaluation fails at the trial points of the step"
+                     : "constraint evaluation returns error with current point");
   }
 }
 
@@ -790,9 +795,20 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
     zs.xup_on[1] = c.xup_on;
     zs.xup[1] = c.xup_on ? 1e19 : 1e20;
     zs.lscut = c.lscut;
+    zs.cutend = 0;
     zefmin::honest_end();
     EXPECT_EQ(zs.optite, c.want) << "code " << c.code;
     EXPECT_EQ(zs.optite0, c.code);
+    // an end on steps cut short has texts of its own
+    const bool cut = c.lscut && (c.want == -9 || c.want == -10);
+    EXPECT_EQ(zs.cutend, cut ? 1 : 0) << "code " << c.code;
+    const std::string text = zefmin::end_text();
+    if (!cut)
+      EXPECT_EQ(text, zefmin::termination_text(static_cast<int>(c.want)));
+    else if (c.want == -9)
+      EXPECT_EQ(text, "objective evaluation fails at the trial points of the step");
+    else
+      EXPECT_EQ(text, "constraint evaluation fails at the trial points of the step");
   }
 }
 

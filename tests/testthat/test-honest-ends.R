@@ -129,7 +129,7 @@ test_that("bad numbers reach the core's rules without zefmin's screening", {
       info <- paste(kind, analyt)
       res <- direct_call(c(0, 0), ev, nonlin = 1L, lower = c(-Inf, -Inf, -Inf),
                          upper = c(Inf, Inf, 1.5), control = ctl)
-      code <- match(res$message, .Call(Rudirod:::optite_message, as.double(-12:8))) - 13L
+      code <- attr(res, "zefmin.run")$code
       if (code %in% 0:7) {
         expect_lte(res$par[1], 1, label = info)
       } else {
@@ -147,16 +147,23 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   # steps are cut short by the failed evaluations, so the end is theirs
   con <- function(x) if (x[1] > 1) NaN else sum(x^2)
   jac <- function(x) if (x[1] > 1) c(NaN, NaN) else 2 * x
+  # (the values at 'par' are finite: the end has texts of its own, which
+  # the termination code does not follow from)
   expect_warning(
     res <- zefmin(c(0, 0), sq2, sq2_gr, con = con, con.jac = jac, con.lower = 5),
-    "'con' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+    "'con' returned a value that is not finite at a point near 'par' (a trial point",
+    fixed = TRUE)
   expect_identical(res$convergence, -10L)
+  expect_identical(res$message, "constraint evaluation fails at the trial points of the step")
   expect_gt(res$upsi, 1)
   # the objective likewise: undefined for x1 > 1, its minimum at x1 = 2
   expect_warning(
     res <- zefmin(c(0, 0), function(x) if (x[1] > 1) NaN else sq2(x), sq2_gr),
-    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+    "'fn' returned a value that is not finite at a point near 'par' (a trial point",
+    fixed = TRUE)
   expect_identical(res$convergence, -9L)
+  expect_identical(res$message, "objective evaluation fails at the trial points of the step")
+  expect_equal(res$value, 2)
   # inconsistent constraints x1^2 + x2^2 <= 1, x1 + x2 >= 3: the run used to
   # end with code 5, "very slow progress", at violation 1.59
   res <- zefmin(c(0, 0), function(x) sum(x^2), function(x) 2 * x,
@@ -421,9 +428,24 @@ test_that("an error indicator during the differences is a failed evaluation", {
   expect_lte(res$par[1], 0.5)
 })
 
-test_that("zefmin()'s code lookup knows every termination text", {
-  texts <- .Call(Rudirod:::optite_message, as.double(-12:8))
-  expect_identical(Rudirod:::.termination_code(texts), -12:8)
-  expect_identical(Rudirod:::.termination_code("variable optite undefined on exit"),
-                   NA_integer_)
+test_that("the termination code comes from the solver by value", {
+  # the end of steps cut short (text of its own) and a failure at the
+  # current point (the code's text) share code -9
+  ends <- list(
+    list(ev = function(v) {
+      x <- v[-(1:2)]
+      if (v[1] == 0) (if (x[1] > 1) NaN else sum((x - 2)^2)) else 2 * (x - 2)
+    }, text = "objective evaluation fails at the trial points of the step"),
+    list(ev = function(v) {
+      x <- v[-(1:2)]
+      if (v[1] == 0) sum((x - 2)^2) else if (x[1] > 1) c(NaN, 0) else 2 * (x - 2)
+    }, text = "objective evaluation returns error with current point"))
+  for (e in ends) {
+    res <- direct_call(c(0, 0), e$ev)
+    expect_identical(res$message, e$text)
+    expect_identical(attr(res, "zefmin.run")$code, -9L, info = e$text)
+  }
+  res <- direct_call(c(-1.2, 1), quadratic_eval(c(1, 1)),
+                     control = full_control(iterma = 1L))
+  expect_identical(attr(res, "zefmin.run")$code, -3L)
 })

@@ -252,7 +252,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{runtime}{processor time of the iteration in seconds.}
   The further elements are \code{zefmin}'s:
   \item{value}{the value of \code{fn} at \code{par}.}
-  \item{convergence}{the termination code, an integer from -12 to 8 (see
+  \item{convergence}{the termination code, an integer from -13 to 8 (see
     \sQuote{Termination codes}): negative codes are failures, 0 to 7
     regular ends, 8 a stop requested by \code{callback}. It comes from
     the solver itself; the codes -9 and -10 have two messages each.}
@@ -327,6 +327,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{success}), 8 a stop by \code{callback}.
   \tabular{rll}{
     \strong{code} \tab \strong{meaning} \tab \strong{what to do} \cr
+    -13 \tab The equality constraints are inconsistent: the fixed
+      variables and linear equalities contradict each other (found before
+      the first step; the run still returns the point of least violation
+      it reaches), or, after an end without progress at an infeasible point
+      (-1, -2, -5, -7, -12), the linearizations of the equalities at the
+      returned point contradict each other (dependent gradients, values
+      that do not follow), as for \code{x1^2 + x2^2 = 1} beside
+      \code{x1^2 + x2^2 = 2}. Replaces any other failure code. \tab Correct
+      or remove the equalities that cannot hold together; for nonlinear
+      ones, which may agree elsewhere, also try another start. \cr
     -12 \tab No further progress at an infeasible point: a regular end (2
       to 7) where the summed violation \code{upsi} is above the
       feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m)

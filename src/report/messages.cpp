@@ -7,11 +7,12 @@ namespace zefmin {
 namespace {
 
 // The lowest and the highest termination code.
-const int kFirstCode = -12, kLastCode = 8;
+const int kFirstCode = -13, kLastCode = 8;
 
 // Indexed by code - kFirstCode; codes -8 and -7 end in one blank, code 8
 // carries 32 trailing blanks (57 characters in all).
 const char* const term_texts[kLastCode - kFirstCode + 1] = {
+    "equality constraints are inconsistent",
     "no further progress at an infeasible point (upsi > nres*delmin)",
     "objective function appears unbounded below",
     "constraint evaluation returns error with current point",
@@ -198,6 +199,17 @@ void putmsg(int code) {
                  static_cast<int>(zs.optite0));
       mes_printf("failed evaluations of the %s\n",
                  zs.lscut == 1 ? "objective" : "constraints");
+      break;
+    case 32:
+      step_eq();
+      mes_printf("equality constraints are inconsistent (code %i before):\n",
+                 static_cast<int>(zs.optite0));
+      mes_printf(zs.eqincons == 1
+                     ? "constraint %i contradicts the other fixed variables\n"
+                       "and linear equalities (start-up pass)\n"
+                     : "the linearization of constraint %i at the returned\n"
+                       "point contradicts those of the other equalities\n",
+                 zs.eqbad);
       break;
     case 30: {
       const int i = unbounded_variable();

@@ -609,6 +609,90 @@ TEST_F(HonestEnds, InconsistentConstraintsAreNoRegularEnd) {
             "no further progress at an infeasible point (upsi > nres*delmin)");
 }
 
+namespace {
+
+// min (x1 - 0.3)^2 + (x2 - 0.1)^2 from (0.5, 0.5) with the equalities
+// c1 = lo1 and c2 = lo2 of two functions of `kind`: 0 both linear
+// (x1 + x2), 1 both |x|^2, 2 x2 and x2 + x1^2 (whose gradients are
+// parallel at x1 = 0 only)
+testhost::Problem equality_pair(int kind, double lo1, double lo2) {
+  testhost::Problem p;
+  p.n = 2;
+  p.par = {0.5, 0.5};
+  p.tau0 = 100;  // zefmin()'s default
+  p.f = [](const double* x, int*) {
+    return std::pow(x[1] - 0.3, 2) + std::pow(x[2] - 0.1, 2);
+  };
+  p.grad = [](const double* x, double* g) {
+    g[1] = 2 * (x[1] - 0.3);
+    g[2] = 2 * (x[2] - 0.1);
+  };
+  p.lower = {-INF, -INF, lo1, lo2};
+  p.upper = {INF, INF, lo1, lo2};
+  if (kind == 0) {
+    p.nlin = 2;
+    p.lincoef = {1, 1, 1, 1};
+    return p;
+  }
+  p.nonlin = 2;
+  p.con = [kind](int k, const double* x, int*) {
+    if (kind == 1) return x[1] * x[1] + x[2] * x[2];
+    return k == 1 ? x[2] : x[2] + x[1] * x[1];
+  };
+  p.congrad = [kind](int k, const double* x, double* g) {
+    g[1] = kind == 1 ? 2 * x[1] : (k == 1 ? 0 : 2 * x[1]);
+    g[2] = kind == 1 ? 2 * x[2] : 1;
+  };
+  return p;
+}
+
+}  // namespace
+
+TEST_F(HonestEnds, InconsistentEqualitiesEndWithMinusThirteen) {
+  struct Case {
+    const char* what;
+    int kind;
+    double lo1, lo2, x1;
+    int fails, code, found;  // fails: grad f is NaN beyond x1 + x2 = 0.9
+  } cases[] = {
+      // the start-up pass finds it; the run still goes to a point of
+      // least violation (on x1 + x2 = 1) and ended there with -1
+      {"x1 + x2 = 1 and = 2", 0, 1, 2, 0.5, 0, -13, 1},
+      // ... and its finding replaces any failure (here -9: the gradient
+      // at that point is not finite)
+      {"the same, grad f undefined there", 0, 1, 2, 0.2, 1, -13, 1},
+      // at the end: parallel gradients, values that do not follow
+      {"|x|^2 = 1 and = 2", 1, 1, 2, 0.5, 0, -13, 2},
+      // consistent, dependent: solved
+      {"|x|^2 = 1 twice", 1, 1, 1, 0.5, 0, 0, 0},
+      // consistent, with a solution at x1 = 1, from a start off x1 = 0
+      {"x2 = 0 and x2 + x1^2 = 1", 2, 0, 1, 0.1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    problem = equality_pair(c.kind, c.lo1, c.lo2);
+    problem.par[0] = c.x1;
+    if (c.fails) {
+      auto g = problem.grad;
+      problem.grad = [g](const double* x, double* out) {
+        g(x, out);
+        if (x[1] + x[2] > 0.9) out[1] = NaN;
+      };
+    }
+    EXPECT_EQ(solve_code(), c.code) << testhost::result_message;
+    EXPECT_EQ(zs.eqincons, c.found);
+    if (c.code == -13) {
+      EXPECT_GT(zs.upsi, 0.4);
+      EXPECT_EQ(testhost::result_message, "equality constraints are inconsistent");
+    }
+  }
+  // the caller's stop stays
+  problem = equality_pair(0, 1, 2);
+  problem.report = 1;
+  problem.accept = [](int) { return 0; };
+  EXPECT_EQ(solve_code(), 8);
+}
+
 TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {
   // item 3 and 12: a constraint that fails near the solution ends with -10
   // and a result, not with a fatal error

@@ -176,6 +176,34 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   expect_gt(res$upsi, 1)
 })
 
+test_that("inconsistent equalities end with -13", {
+  # linear ones (the start-up pass finds them) and a nonlinear pair (found
+  # at the returned point): they used to end with -1
+  fn <- function(x) sum((x - c(0.3, 0.1))^2)
+  gr <- function(x) 2 * (x - c(0.3, 0.1))
+  circles <- function(x) c(sum(x^2), sum(x^2))
+  runs <- list(
+    linear = function(gr) zefmin(c(0.5, 0.5), fn, gr, A = rbind(c(1, 1), c(1, 1)),
+                                 lin.lower = c(1, 2), lin.upper = c(1, 2)),
+    nonlinear = function(gr) zefmin(c(0.5, 0.5), fn, gr, con = circles,
+                                    con.lower = c(1, 2), con.upper = c(1, 2)))
+  for (kind in names(runs)) {
+    for (analytic in c(TRUE, FALSE)) {
+      info <- paste(kind, analytic)
+      res <- runs[[kind]](if (analytic) gr)
+      expect_identical(res$convergence, -13L, info = info)
+      expect_identical(res$message, "equality constraints are inconsistent")
+      expect_false(res$success)
+      expect_gt(res$upsi, 0.5)
+    }
+  }
+  expect_output(print(res), "equality constraints contradict each other")
+  # dependent but consistent: solved
+  res <- zefmin(c(0.5, 0.5), fn, gr, con = circles, con.lower = 1, con.upper = 1)
+  expect_true(res$success)
+  expect_equal(sum(res$par^2), 1, tolerance = 1e-6)
+})
+
 test_that("the infeasibility phase evaluates the objective only on the bounds", {
   # fn is undefined for 5 < x1 < 90, on the way from x1 = 5 to the feasible
   # set x1 >= 100 (10 x1 >= 1000: a violation of 950 > tau0 = 100 at the

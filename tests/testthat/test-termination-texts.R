@@ -22,7 +22,7 @@ test_that("codes are truncated toward zero; values without a code say so", {
   expect_identical(texts(-10.5), texts(-10))
   expect_identical(texts(-0.9), texts(0))
   expect_identical(texts(-12.5), texts(-12))
-  expect_identical(texts(c(9, -13, NaN, 1e30, -1e30)),
+  expect_identical(texts(c(9, -14, NaN, 1e30, -1e30)),
                    rep("variable optite undefined on exit", 5))
   expect_identical(texts(-11), "objective function appears unbounded below")
 })

@@ -5,6 +5,7 @@
 // row of the last step describes the returned point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -283,6 +284,32 @@ TEST_F(HonestEnds, OneSidedFormulasKeepTheSchemesExactness) {
     // the value at the point itself and two (six) points above it
     EXPECT_EQ(at.size(), dt == 2 ? 3u : 7u);
   }
+  testhost::release();
+}
+
+TEST_F(HonestEnds, ForwardDifferencesInABoxNarrowerThanTheStep) {
+  // the forward step (2e-9 here) goes towards larger |x|; in a box of width
+  // 5e-10 it fits on neither side, so the widest step that fits is taken,
+  // towards the side with room: from the upper bound of x1 > 0 downwards,
+  // from the lower bound of x2 < 0 upwards (on the scheme's own side
+  // there is no room at all, and the variable would not be differenced)
+  diff_state(2, 0, 1, {1 - 5e-10, -1}, {1, -1 + 5e-10});
+  std::vector<double> x1s, x2s;
+  problem.f = [&](const double* p, int*) {
+    x1s.push_back(p[1]);
+    x2s.push_back(p[2]);
+    return 3 * p[1] + p[1] * p[1] - 2 * p[2];
+  };
+  const double x[] = {0, 1, -1};
+  double g[3];
+  zefmin::evgradf(x, g);
+  EXPECT_EQ(zs.fgerr, 0);
+  EXPECT_NEAR(g[1], 5, 1e-5);
+  EXPECT_NEAR(g[2], -2, 1e-5);
+  EXPECT_EQ(*std::min_element(x1s.begin(), x1s.end()), 1 - 5e-10);
+  EXPECT_EQ(*std::max_element(x2s.begin(), x2s.end()), -1 + 5e-10);
+  for (double v : x1s) EXPECT_LE(v, 1);
+  for (double v : x2s) EXPECT_GE(v, -1);
   testhost::release();
 }
 
@@ -691,6 +718,74 @@ TEST_F(HonestEnds, InconsistentEqualitiesEndWithMinusThirteen) {
   problem.report = 1;
   problem.accept = [](int) { return 0; };
   EXPECT_EQ(solve_code(), 8);
+}
+
+TEST_F(HonestEnds, RegularEndsAreJudgedAtTheReturnedPoint) {
+  // an end 2 ... 7 right after an accepted step (gstale): the gradients of
+  // the objective and of the constraints with a multiplier, and b2n, are
+  // taken at the returned point x = (1, 2), not kept from the step's start
+  // (gradf = (7, 7) there); a gradient at x that is not finite makes the
+  // end -9
+  for (bool nan_at_x : {false, true}) {
+    SCOPED_TRACE(nan_at_x ? "NaN gradient at x" : "finite gradient at x");
+    testhost::prepare_state(2, 0, 1);
+    testhost::reset_host();
+    problem = testhost::Problem();
+    problem.n = 2;
+    problem.nonlin = 1;
+    problem.grad = [nan_at_x](const double* p, double* g) {
+      g[1] = 2 * p[1];
+      g[2] = nan_at_x ? NaN : 2 * p[2];
+    };
+    problem.congrad = [](int, const double* p, double* g) {
+      g[1] = 1;
+      g[2] = p[1];
+    };
+    zs.x[1] = 1;
+    zs.x[2] = 2;
+    zs.gradf[1] = zs.gradf[2] = 7;
+    zs.fx = 5;
+    zs.phase = 0;
+    zs.scf = 1;
+    zs.u[5] = 0.5;  // the lower side of the nonlinear constraint
+    zs.optite = 4;
+    zs.gstale = 1;
+    zefmin::honest_end();
+    EXPECT_EQ(testhost::n_egradf, 1);
+    if (nan_at_x) {
+      EXPECT_EQ(code(), -9);
+      continue;
+    }
+    EXPECT_EQ(code(), 4);
+    EXPECT_EQ(zs.gstale, 0);
+    EXPECT_EQ(zs.gradf[1], 2);
+    EXPECT_EQ(zs.gradf[2], 4);
+    EXPECT_EQ(testhost::n_econgrad, 1);
+    EXPECT_EQ(zs.cgrad[2][1], 1);
+    // |grad f - 0.5 grad c| at x
+    EXPECT_DOUBLE_EQ(zs.b2n, std::hypot(2 - 0.5, 4 - 0.5));
+    EXPECT_DOUBLE_EQ(zs.gfn, std::hypot(2, 4));
+  }
+  testhost::release();
+}
+
+TEST_F(HonestEnds, NaNJacobianFoundByTheActivityPassEndsTheRun) {
+  // x1^2 + x2^2 <= 9 is inactive at the solution (2, 2) but within the
+  // activity tolerance of the step that reaches it, and its gradient is
+  // NaN beyond |x| = 2.5: the pass that takes it into the active set must
+  // end the run (without that check it ends with code 3, a success)
+  problem = with_constraint(
+      [](const double* x) { return x[1] * x[1] + x[2] * x[2]; },
+      [](const double* x, double* g) {
+        const bool bad = x[1] * x[1] + x[2] * x[2] > 6.25;
+        g[1] = bad ? NaN : 2 * x[1];
+        g[2] = bad ? NaN : 2 * x[2];
+      },
+      -INF, 9);
+  problem.par = {1, 0.5};
+  problem.tau0 = 100;  // zefmin()'s default
+  EXPECT_EQ(solve_code(), -10);
+  EXPECT_EQ(zs.cgerr, 1);
 }
 
 TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {

@@ -91,6 +91,15 @@ test_that("the end on a bad derivative is -9 / -10 with a warning naming the fun
                   con.jac = function(x) matrix(NA_real_, 1, 2), con.upper = 1),
     "'con.jac' returned a value that is not finite", fixed = TRUE)
   expect_identical(res$convergence, -10L)
+  # x1^2 + x2^2 <= 9, inactive at the solution (2, 2) but taken into the
+  # active set on the way there, with a Jacobian NaN beyond |x| = 2.5: the
+  # activity pass ends the run (without its check: code 3, a success)
+  expect_warning(
+    res <- zefmin(c(1, 0.5), sq2, sq2_gr, con = function(x) sum(x^2),
+                  con.jac = function(x) if (sum(x^2) > 6.25) matrix(NaN, 1, 2) else
+                    matrix(2 * x, 1), con.upper = 9),
+    "'con.jac' returned a value that is not finite at 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -10L)
   # at the start point: an error that names the function
   expect_error(zefmin(c(-1.2, 1), rosenbrock, function(x) c(NaN, NaN)),
                "'gr' returned a value that is not finite at the start point",

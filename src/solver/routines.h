@@ -170,7 +170,8 @@ int unbounded_variable();
 // becomes -12; a failure becomes -13 when the equalities contradict each
 // other (eqstart found it, or their linearizations at the returned point
 // do after an end without progress at an infeasible point). The code
-// before these checks stays in optite0.
+// before these checks stays in optite0. Last, the row of the last step gets
+// the b2n that the end reports.
 void honest_end();
 // (max |a_ii| / min |a_ii|)^2, the condition estimate of the quasi-Newton
 // matrix.

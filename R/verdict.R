@@ -7,8 +7,8 @@
 # is no solution. The verdict therefore measures the point again in the
 # user's problem, relative to the sizes of its variables, functions and
 # objective, none of which depends on how the solver was scaled:
-#   - the size of variable j: delta_j = max(|x_j|, |x0_j|) at the point x
-#     and the start x0, or for a location (a calendar year) the change
+#   - the size of variable j: delta_j = |x_j| at the point x (|x0_j| at the
+#     start x0 where x_j is 0), or for a location (a calendar year) the change
 #     f(x0) / |g_j(x0)| that changes the objective by its start value to
 #     first order, where that is ten times smaller; at least 1e-12 times the
 #     largest of them (1 where all are 0);
@@ -45,11 +45,15 @@
 # verified solution either.
 
 # The size of each variable in the test (see above): its magnitude at x
-# and x0, but for a location (a calendar year, a position far from 0) the
-# change that would change the objective by its value at the start, to
-# first order (f0 / |g0_j|), where that is ten times smaller.
+# (at x0 where it is 0 at x), but for a location (a calendar year, a
+# position far from 0) the change that would change the objective by its
+# value at the start, to first order (f0 / |g0_j|), where that is ten times
+# smaller.
 .variable_sizes <- function(x, x0, f0 = NA, g0 = NULL) {
-  d <- pmax(abs(x), abs(x0))
+  d <- abs(x)
+  d[!is.finite(d)] <- 0
+  zero <- d == 0
+  d[zero] <- abs(x0[zero])
   d[!is.finite(d)] <- 0
   if (length(g0) == length(x) && isTRUE(is.finite(f0) && f0 != 0)) {
     move <- abs(f0) / abs(g0)

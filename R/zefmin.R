@@ -339,7 +339,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 
   if (scaled) res <- .unscale_list(res, scl)
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
-  res$convergence <- .termination_code(res$message)
+  res$convergence <- attr(res, "zefmin.run", exact = TRUE)$code
   # An end on an evaluation failure says which function failed: the
   # termination texts speak of evaluations only. Found out afterwards, at
   # 'par', so that the evaluations pay nothing for it.
@@ -381,20 +381,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   attr(res, "zefmin.start") <- verdict_start
   class(res) <- "zefmin"
   res
-}
-
-# The termination code of a termination text (NA for a text without one),
-# from the solver's own table, read once: every code whose text is not the
-# solver's text for "no code".
-.termination_code <- function(message) {
-  if (is.null(.solve$codes)) {
-    codes <- -100:100
-    texts <- .Call(optite_message, as.double(codes))
-    known <- texts != .Call(optite_message, NaN)
-    .solve$codes <- codes[known]
-    .solve$texts <- texts[known]
-  }
-  .solve$codes[match(message, .solve$texts)]
 }
 
 # A user function's answer as numbers: a logical NA (or a vector of them)
@@ -477,8 +463,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 }
 
 # The warning of a run that ended on an evaluation failure (-9, -10): the
-# value at 'par', its derivative there, or a value at a point of the
-# numerical differences near 'par'.
+# value at 'par', its derivative there, or, with both finite, a value at a
+# point near 'par': at the trial points of the step from 'par' (the
+# termination text then says so) or at a point of the numerical
+# differences there.
 .failure_message <- function(code, objective_end, bad_value, bad_deriv) {
   what <- if (objective_end) {
     if (bad_deriv) "'gr'" else "'fn'"
@@ -487,11 +475,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   }
   sprintf("zefmin ended with code %d: %s returned a value that is not finite %s",
           code, what, if (bad_value || bad_deriv) "at 'par'" else
-            "at a point near 'par'")
+            paste("at a point near 'par' (a trial point of the step from",
+                  "'par', or a point of the numerical differences)"))
 }
-
-# Values kept between calls.
-.solve <- new.env(parent = emptyenv())
 
 .no_steps_message <-
   "call_zefmin(): zefmin terminates without any iterations"

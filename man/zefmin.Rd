@@ -258,8 +258,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{value}{the value of \code{fn} at \code{par}.}
   \item{convergence}{the termination code, an integer from -15 to 8 (see
     \sQuote{Termination codes}): negative codes are failures, 0 to 7
-    regular ends, 8 a stop requested by \code{callback}; \code{NA} when the
-    message is not one of the termination texts.}
+    regular ends, 8 a stop requested by \code{callback}. It comes from
+    the solver itself (the codes -14 and -15 from the verdict at the
+    returned point); the codes -9 and -10 have two messages each.}
   \item{success}{\code{TRUE} when \code{par} passes the Kuhn-Tucker test
     of \code{zefmin} in the problem as it is written (see
     \sQuote{Verdict}) at a regular end (codes 0 to 7) or at a failed
@@ -342,9 +343,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   (automatic, \code{parscale}, \code{scale = FALSE}) nor on bounds that
   are not active there:
   \itemize{
-    \item the size of variable \eqn{j} is \eqn{\delta_j = \max(|x_j|,
-      |x0_j|)}{delta_j = max(|x_j|, |x0_j|)} at \code{par} and the start
-      (moved into the bounds), or for a location (a calendar year, say) the
+    \item the size of variable \eqn{j} is \eqn{\delta_j = |x_j|} at
+      \code{par} (\eqn{|x0_j|} at the start, moved into the bounds, where
+      \eqn{x_j} is 0), or for a location (a calendar year, say) the
       change \eqn{|f(x0)| / |g_j(x0)|} that changes the objective by its
       start value to first order, where that is ten times smaller; at least
       \eqn{10^{-12}}{1e-12} times the largest of them;
@@ -399,6 +400,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       \sQuote{Verdict}). \tab A \code{parscale} or \code{fnscale} that
       makes the gradient tiny hides it: change them or leave the scaling
       to \code{zefmin}; otherwise start elsewhere. \cr
+    -13 \tab The equality constraints are inconsistent: the fixed
+      variables and linear equalities contradict each other (found before
+      the first step; the run still returns the point of least violation
+      it reaches), or, after an end without progress at an infeasible point
+      (-1, -2, -5, -7, -12), the linearizations of the equalities at the
+      returned point contradict each other (dependent gradients, values
+      that do not follow), as for \code{x1^2 + x2^2 = 1} beside
+      \code{x1^2 + x2^2 = 2}. Replaces any other failure code. \tab Correct
+      or remove the equalities that cannot hold together; for nonlinear
+      ones, which may agree elsewhere, also try another start. \cr
     -12 \tab No further progress at an infeasible point: a regular end (2
       to 7) where the summed violation \code{upsi} is above the
       feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m)
@@ -412,12 +423,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       missing bound or constraint, or a sign error in \code{fn}. \cr
     -10 \tab \code{con} (or its Jacobian) cannot be evaluated at the
       current point, or steps were cut short by points where it cannot be
-      evaluated until progress stopped. \tab Keep the solver in the domain
-      of \code{con} with bounds; check \code{con.jac}. \cr
+      evaluated until progress stopped (then the message is
+      \dQuote{constraint evaluation fails at the trial points of the
+      step}). \tab Keep the solver in the domain of \code{con} with
+      bounds; check \code{con.jac}. \cr
     -9 \tab \code{fn} (or its gradient) cannot be evaluated at the current
       point, or steps were cut short by points where it cannot be evaluated
-      until progress stopped. \tab Keep the solver in the domain of
-      \code{fn} with bounds or constraints; check \code{gr}. \cr
+      until progress stopped (then the message is \dQuote{objective
+      evaluation fails at the trial points of the step}). \tab Keep the
+      solver in the domain of \code{fn} with bounds or constraints; check
+      \code{gr}. \cr
     -8 \tab The quadratic subproblem's working set is singular. \tab
       Remove redundant or dependent constraints; rescale variables and
       constraints. \cr

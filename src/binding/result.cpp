@@ -135,7 +135,7 @@ void newx(const double* x, const double* u, int itstep, double** table,
 }
 
 void solchk() {
-  const char* message = optite_text(zs.optite);
+  const char* message = end_text();
   if (zs.step_nr == 0)
     Rf_error("call_zefmin(): zefmin terminates without any iterations");
   // The row of the last step, so that step.nr counts the steps (iterma = k

@@ -1,7 +1,8 @@
 // What a solve leaves for the R layer beyond the 40 elements of the result
 // list: the evaluation counters, the Kuhn-Tucker measures at the end, the
-// final active set and the history table, copied out of the solver state
-// before teardown releases it. Also the console trace of the steps.
+// final active set, the history table and the termination code, copied out
+// of the solver state before teardown releases it. Also the console trace
+// of the steps.
 #include <cmath>
 
 #include "../solver/routines.h"
@@ -15,9 +16,10 @@ const char* const count_names[] = {"function", "gradient", "constraints",
                                    "jacobian"};
 const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
                                  "delmin", "epsx", "sw",  "nres"};
-const char* const info_names[] = {"counts", "steps", "kkt",     "active",
-                                  "history", "flat",  "jacobian", "gradok"};
-const int info_len = 8;
+const char* const info_names[] = {"counts",   "steps",    "kkt",
+                                  "active",   "history",  "code",
+                                  "flat",     "jacobian", "gradok"};
+const int info_len = 9;
 
 // A names attribute from `len` C strings.
 void set_names(SEXP v, const char* const* names, int len) {
@@ -94,11 +96,14 @@ SEXP run_info() {
       for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
     }
   }
+  // The termination code itself: the ends -9 and -10 have more than one
+  // text (end_text), so the code cannot be read back from the message.
+  SET_VECTOR_ELT(info, 5, Rf_ScalarInteger(static_cast<int>(zs.optite)));
 
   // The components of the last differenced objective gradient that the
   // differences could not resolve (all false for an analytic gradient).
   SEXP flat = Rf_allocVector(LGLSXP, zs.n);
-  SET_VECTOR_ELT(info, 5, flat);
+  SET_VECTOR_ELT(info, 6, flat);
   for (int i = 1; i <= zs.n; i++) LOGICAL(flat)[i - 1] = zs.gflat[i] != 0;
 
   // The gradients of the nonlinear constraints as the solver holds them
@@ -106,13 +111,13 @@ SEXP run_info() {
   // the last point.
   if (zs.nonlin > 0) {
     SEXP jac = Rf_allocMatrix(REALSXP, zs.n, zs.nonlin);
-    SET_VECTOR_ELT(info, 6, jac);
+    SET_VECTOR_ELT(info, 7, jac);
     double* jv = REAL(jac);
     for (int k = 1; k <= zs.nonlin; k++)
       for (int i = 1; i <= zs.n; i++)
         jv[(k - 1) * zs.n + (i - 1)] = zs.cgrad[i][zs.nlin + k];
     SEXP ok = Rf_allocVector(LGLSXP, zs.nonlin);
-    SET_VECTOR_ELT(info, 7, ok);
+    SET_VECTOR_ELT(info, 8, ok);
     for (int k = 1; k <= zs.nonlin; k++)
       LOGICAL(ok)[k - 1] = zs.gradok[zs.nlin + k] != 0;
   }

@@ -9,10 +9,13 @@
 // the step. A value that is not finite (objective, constraint, and so the
 // merit function or the violation) counts as such an error: no trial point
 // with an undefined value is ever accepted. In the infeasibility phase the
-// merit function leaves the objective out; there a step is accepted only
-// where the objective is finite (unless it is not at the current point
-// either), so that the phase never ends on a point the objective cannot
-// leave, such as a bound where it is log 0.
+// merit function leaves the objective out and the objective is not
+// evaluated (fx1 = 0), except at a trial point on a bound of a variable:
+// such a point is accepted only where the objective is finite (unless it is
+// not at the current point either), so that the phase never puts the
+// iterate on a bound the objective cannot leave, such as one where it is
+// log 0. Elsewhere the objective may be undefined on the way to the
+// feasible region.
 #include <cmath>
 
 #include "../solver/hooks.h"
@@ -43,8 +46,9 @@ void restore_trial() {
   zs.sig = zs.sig_sav;
 }
 
-// Whether the objective is finite at the trial point of the infeasibility
-// phase that keeps_objective_defined examined last.
+// Whether the objective is finite at the last trial point of the
+// infeasibility phase that keeps_objective_defined examined, -1 when it
+// was not evaluated there.
 int trial_fdef;
 
 // Moves the iterate to the current trial point.
@@ -205,11 +209,23 @@ int objective_finite_at_user_point() {
   return ok;
 }
 
+// Whether the trial point x1 lies on a bound of a variable (where
+// evaluate_trial puts a coordinate that would leave its box).
+int trial_on_bound() {
+  for (int i = 1; i <= zs.n; i++)
+    if (zs.x1[i] <= zs.xlow[i] || zs.x1[i] >= zs.xup[i]) return 1;
+  return 0;
+}
+
 // In the infeasibility phase, before the trial point x1 is accepted:
-// whether the step keeps the objective defined, i.e. the objective is
-// finite at x1, or it is not at x either (then the step cannot make it
-// worse). The value serves this test only; the phase does not use it.
+// whether the step keeps the objective defined. Off the bounds it is not
+// examined. On a bound, where objectives with log or root terms are not
+// finite, it must be finite at x1, or not at x either (then the step cannot
+// make it worse). The value serves this test only; the phase does not use
+// it.
 int keeps_objective_defined() {
+  trial_fdef = -1;
+  if (!trial_on_bound()) return 1;
   const int at_trial = objective_finite_at_user_point();  // xuser holds x1
   trial_fdef = at_trial;
   if (at_trial) return 1;

@@ -198,7 +198,7 @@ void finalrep() {
   }
   const double dualviol = dual_violation();
   const HistoryCounts h = count_history(zs.step_nr);
-  const char* reason = termination_text(code);
+  const char* reason = end_text();
 
   for (int to = TO_FILE; to <= TO_CONSOLE; to++) {
     outcome(to, reason, ceval, cgeval, dualviol);

@@ -40,6 +40,13 @@ const char* const term_texts[kLastCode - kFirstCode + 1] = {
 
 const char* const undefined_text = "variable optite undefined on exit";
 
+// The ends -9 and -10 of steps cut short by failed evaluations: the value
+// at the returned point is finite, those at the trial points are not.
+const char* const cut_texts[2] = {
+    "objective evaluation fails at the trial points of the step",
+    "constraint evaluation fails at the trial points of the step",
+};
+
 // Step lines: codes up to 21 with an equals sign, codes 22 to 26 without.
 void step_eq() { mes_printf("step=%i\n", zs.step_nr); }
 void step_plain() { mes_printf("step%i\n", zs.step_nr); }
@@ -63,6 +70,12 @@ void degeneracy_report() {
 const char* termination_text(int code) {
   if (code < kFirstCode || code > kLastCode) return undefined_text;
   return term_texts[code - kFirstCode];
+}
+
+const char* end_text() {
+  const int code = static_cast<int>(zs.optite);
+  if (zs.cutend && (code == -9 || code == -10)) return cut_texts[code == -10];
+  return termination_text(code);
 }
 
 void putmsg(int code) {
@@ -188,6 +201,17 @@ void putmsg(int code) {
                  static_cast<int>(zs.optite0));
       mes_printf("failed evaluations of the %s\n",
                  zs.lscut == 1 ? "objective" : "constraints");
+      break;
+    case 32:
+      step_eq();
+      mes_printf("equality constraints are inconsistent (code %i before):\n",
+                 static_cast<int>(zs.optite0));
+      mes_printf(zs.eqincons == 1
+                     ? "constraint %i contradicts the other fixed variables\n"
+                       "and linear equalities (start-up pass)\n"
+                     : "the linearization of constraint %i at the returned\n"
+                       "point contradicts those of the other equalities\n",
+                 zs.eqbad);
       break;
     case 30: {
       const int i = unbounded_variable();

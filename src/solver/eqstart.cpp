@@ -1,53 +1,43 @@
-// Start-up pass over the equalities that never change: fixed variables and
-// linear constraints with equal bounds. Their normalised gradients are
-// decomposed by Householder reflections with column pivoting; dependent
-// equalities that agree with the others are removed (their bounds opened),
-// contradicting ones give the termination code 8.
+// The consistency test of a set of equalities, and the start-up pass over
+// the equalities that never change: fixed variables and linear constraints
+// with equal bounds. Their normalised gradients are decomposed by
+// Householder reflections with column pivoting; dependent equalities that
+// agree with the others are removed (their bounds opened), contradicting
+// ones are recorded (eqincons), and the run ends with code -13.
 #include <cmath>
 
 #include "routines.h"
 
 namespace zefmin {
 
-void eqstart() {
+void put_equality(int j, int id, const double* g, double b) {
+  SolverState& z = zs;
+  const int n = z.n;
+  const double nu = n > 0 ? norm_range(1, n, g) : 0.0;
+  z.colno[j] = id;
+  z.eqperm[j] = j;
+  if (nu > 0.0) {
+    z.eqscal[j] = 1.0 / nu;
+    for (int l = 1; l <= n; l++) z.qr[l][j] = g[l] / nu;
+    z.colle[j] = 1.0;
+    z.eqrhs[j] = b * z.eqscal[j];
+  } else {
+    // always dependent, and consistent only when its right-hand side is 0
+    z.eqscal[j] = 0.0;
+    for (int l = 1; l <= n; l++) z.qr[l][j] = 0.0;
+    z.colle[j] = 0.0;
+    z.eqrhs[j] = b;
+  }
+}
+
+int equalities_consistent(int neq) {
   SolverState& z = zs;
   const int n = z.n;
   double** qr = z.qr;
 
-  z.optite = 0.0f;
-  int neq = 0;
-
-  // Collect the equalities as unit columns of qr. A linear equality whose
-  // coefficients are all zero becomes a zero column, marked by eqscal = 0:
-  // it is always dependent, and consistent only when its right-hand side is 0.
-  for (int i = 1; i <= n + z.nlin; i++) {
-    if (!(z.low[i] == z.up[i])) continue;
-    neq++;
-    double* g = z.eqcol;
-    for (int j = 1; j <= n; j++) g[j] = 0.0;
-    if (i <= n) {
-      g[i] = z.xsc[i];
-    } else {
-      for (int j = 1; j <= n; j++) g[j] = z.cgrad[j][i - n];
-    }
-    const double nu = n > 0 ? norm_range(1, n, g) : 0.0;
-    z.colno[neq] = i;
-    z.eqperm[neq] = neq;
-    if (nu > 0.0) {
-      z.eqscal[neq] = 1.0 / nu;
-      for (int j = 1; j <= n; j++) qr[j][neq] = g[j] / nu;
-      z.colle[neq] = 1.0;
-    } else {
-      z.eqscal[neq] = 0.0;
-      for (int j = 1; j <= n; j++) qr[j][neq] = 0.0;
-      z.colle[neq] = 0.0;
-    }
-  }
-  if (neq == 0) return;
-
   // Householder decomposition with column pivoting.
   z.rank = 0;
-  for (int k = 1;; k++) {
+  for (int k = 1; k <= neq; k++) {
     int piv = k;
     for (int c = k + 1; c <= neq; c++)
       if (z.colle[c] > z.colle[piv]) piv = c;
@@ -75,7 +65,6 @@ void eqstart() {
         z.colle[c] = 0.0;
         for (int l = k; l <= n; l++) qr[l][c] = 0.0;
       }
-      z.rank = k - 1;
       break;
     }
     const double alpha = z.eqcol[k] >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
@@ -85,7 +74,6 @@ void eqstart() {
     z.eqcol[k] -= alpha;
     qr[k][k] = z.eqcol[k];
     z.rank = k;
-    if (k == neq) break;
     for (int c = k + 1; c <= neq; c++) {
       double t = 0.0;
       for (int l = k; l <= n; l++) t += qr[l][c] * z.eqcol[l];
@@ -94,35 +82,58 @@ void eqstart() {
     }
   }
   const int rank = z.rank;
-  if (rank == neq) return;
+  if (rank == neq) return 1;
 
-  // Consistency of the dependent equalities: the right-hand sides, divided
-  // by the gradient norms, must follow from those of the independent ones.
+  // The right-hand sides of the dependent equalities must follow from
+  // those of the independent ones.
   for (int l = 1; l <= rank; l++) {
-    const int e = z.eqperm[l];
-    double t = z.low[z.colno[e]] * z.eqscal[e];
+    double t = z.eqrhs[z.eqperm[l]];
     for (int m = 1; m < l; m++) t -= qr[m][l] * z.eqy[m];
     z.eqy[l] = t / z.diag[l];
   }
   const double htol = 2.0 * n * z.rho;
   for (int p = rank + 1; p <= neq; p++) {
     const int e = z.eqperm[p];
-    const double rhs = z.low[z.colno[e]];
+    double h = z.eqrhs[e];
     if (z.eqscal[e] == 0.0) {
-      if (rhs != 0.0) {
-        z.optite = 8.0f;
-        return;
-      }
-      continue;
+      if (h == 0.0) continue;
+    } else {
+      for (int m = 1; m <= rank; m++) h -= qr[m][p] * z.eqy[m];
+      if (std::fabs(h) < htol) continue;
     }
-    double h = rhs * z.eqscal[e];
-    for (int m = 1; m <= rank; m++) h -= qr[m][p] * z.eqy[m];
-    if (std::fabs(h) >= htol) {
-      z.optite = 8.0f;
-      return;
-    }
+    z.eqbad = z.colno[e];
+    return 0;
   }
-  for (int p = rank + 1; p <= neq; p++) {
+  return 1;
+}
+
+void eqstart() {
+  SolverState& z = zs;
+  const int n = z.n;
+
+  z.eqincons = 0;
+  int neq = 0;
+
+  // Collect the equalities: a fixed variable has the gradient xsc[i] e_i
+  // (its bounds are in the user's units), a linear equality its row.
+  double* g = z.eqcol;
+  for (int i = 1; i <= n + z.nlin; i++) {
+    if (!(z.low[i] == z.up[i])) continue;
+    for (int j = 1; j <= n; j++) g[j] = 0.0;
+    if (i <= n) {
+      g[i] = z.xsc[i];
+    } else {
+      for (int j = 1; j <= n; j++) g[j] = z.cgrad[j][i - n];
+    }
+    put_equality(++neq, i, g, z.low[i]);
+  }
+  if (neq == 0) return;
+
+  if (!equalities_consistent(neq)) {
+    z.eqincons = 1;
+    return;
+  }
+  for (int p = z.rank + 1; p <= neq; p++) {
     const int i = z.colno[z.eqperm[p]];
     z.low[i] = -z.big;
     z.up[i] = z.big;

@@ -48,7 +48,19 @@ void report_basename(const char* name, char* base);
 void set_defaults();
 
 // ---- solver/eqstart.cpp
+// The start-up pass: sets eqincons (and eqbad) when the fixed variables and
+// linear equalities contradict each other, else opens the bounds of those
+// that depend on the others.
 void eqstart();
+// The system G'y = b of neq equalities, for the consistency test: column j
+// holds the gradient g[1..n] of constraint `id` and its right-hand side b,
+// both divided by |g| (a zero gradient is kept as a zero column).
+void put_equality(int j, int id, const double* g, double b);
+// Decomposes the columns 1..neq by Householder reflections with column
+// pivoting (rank into zs.rank) and returns whether the right-hand sides of
+// the dependent equalities follow from those of the independent ones
+// (within 2 n rho); when not, eqbad is the id of one that contradicts them.
+int equalities_consistent(int neq);
 
 // ---- sqp/kernels.cpp
 double norm_range(int from, int to, const double* x);
@@ -155,7 +167,11 @@ int unbounded_variable();
 // so does a no-progress end (5, 7) whose last steps were cut short by
 // failed evaluations (lscut), and one at a point whose violation upsi
 // exceeds nres * delmin (the feasibility tolerance of the Kuhn-Tucker tests)
-// becomes -12. The code before these checks stays in optite0.
+// becomes -12; a failure becomes -13 when the equalities contradict each
+// other (eqstart found it, or their linearizations at the returned point
+// do after an end without progress at an infeasible point). The code
+// before these checks stays in optite0. Last, the row of the last step gets
+// the b2n that the end reports.
 void honest_end();
 // (max |a_ii| / min |a_ii|)^2, the condition estimate of the quasi-Newton
 // matrix.
@@ -216,6 +232,10 @@ int trace_on();
 
 // ---- report/messages.cpp
 const char* termination_text(int code);
+// The termination text of the run's end: that of its code, except for an
+// end -9 / -10 on steps cut short at their trial points (cutend), which has
+// a text of its own.
+const char* end_text();
 void putmsg(int code);
 
 // ---- report/trace.cpp

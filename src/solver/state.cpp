@@ -150,7 +150,7 @@ int build_slots(SolverState& z, Slot* s) {
   D(&z.conval, ng); I(&z.dropnext, nres); I(&z.act_save, n2);
   D(&z.conval1, ng); D(&z.redfac, z.nstep > 2 ? z.nstep : 2);
   D(&z.qrcol, n); D(&z.qrtmp, n); D(&z.eqcol, n); D(&z.eqy, n);
-  D(&z.eqscal, n + z.nlin); I(&z.eqperm, n + z.nlin);
+  D(&z.eqscal, nres); I(&z.eqperm, nres); D(&z.eqrhs, nres);
   D(&z.wsolve, n); D(&z.subdiag, n); D(&z.updw2, n); D(&z.updw1, n);
   D(&z.gq, nq); D(&z.bq, nr2); D(&z.npi, nr2); D(&z.npe, nq);
   D(&z.xq, nq); D(&z.sq, nr2); D(&z.zq, nq); D(&z.rq, nr2);

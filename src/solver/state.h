@@ -78,6 +78,14 @@ struct SolverState {
   // a failed evaluation cut the step short in the last step-size selection:
   // 1 of the objective, 2 of the constraints, 0 none
   int lscut;
+  // the end -9 / -10 is that of steps cut short by failed evaluations at
+  // their trial points (lscut), not of a failure at the current point
+  int cutend;
+  // the equalities contradict each other: 1 found by the start-up pass
+  // (fixed variables and linear equalities), 2 at the returned point (their
+  // linearizations there); eqbad is the number of one that contradicts the
+  // others
+  int eqincons, eqbad;
   // an accepted step moved x after the gradients were last evaluated (the
   // main loop evaluates them right after the step unless it ends first)
   int gstale;
@@ -187,8 +195,9 @@ struct SolverState {
   double* qrtmp;     // n
   double* eqcol;     // n
   double* eqy;       // n
-  double* eqscal;    // n + nlin
-  int* eqperm;       // n + nlin
+  double* eqscal;    // nres
+  int* eqperm;       // nres
+  double* eqrhs;     // nres: right-hand sides of the equalities' system
   double* wsolve;    // n: work vector of the triangular solves
   double* subdiag;   // n
   double* updw2;     // n

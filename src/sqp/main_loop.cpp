@@ -506,16 +506,13 @@ Next step_along_d() {
       if (z.phase == 2 && z.dnorm > s) z.phase = 1;
     }
     step_bound();
-    int violated = 0;
     for (int i = 1; i <= n; i++) {
       z.x1[i] = z.x[i] + z.d[i];
       z.dd[i] = 0;
-      if ((z.xlow_on[i] && z.x1[i] < z.xlow[i] - z.taubnd) ||
-          (z.xup_on[i] && z.x1[i] > z.xup[i] + z.taubnd))
-        violated = 1;
     }
+    // (the correction is skipped when x + d leaves the bounds)
     if (z.phase == 2 && z.dnorm > std::sqrt(z.xnorm * z.eps) && !z.singular &&
-        !violated && z.nres > 0)
+        z.nres > 0)
       second_order_correction();
     trace(7);
     z.sig = z.sigbnd < 1 ? z.sigbnd : 1;
@@ -775,9 +772,8 @@ int measure_returned_point() {
   return 1;
 }
 
-}  // namespace
-
-void honest_end() {
+// The final checks of the code (see honest_end).
+void final_checks() {
   SolverState& z = zs;
   const int code = static_cast<int>(z.optite);
   z.optite0 = z.optite;
@@ -792,6 +788,7 @@ void honest_end() {
   if (code == -2 && z.lscut) {
     message(31);
     z.optite = z.lscut == 1 ? -9 : -10;
+    z.cutend = 1;
     return;
   }
   if (code < 0 || code > 7) return;
@@ -818,6 +815,7 @@ void honest_end() {
   if ((code == 5 || code == 7) && z.lscut) {
     message(31);
     z.optite = z.lscut == 1 ? -9 : -10;
+    z.cutend = 1;
     return;
   }
   // no regular end above the feasibility tolerance of the Kuhn-Tucker test
@@ -825,6 +823,66 @@ void honest_end() {
     message(29);
     z.optite = -12;
   }
+}
+
+// Whether the linearizations of the equalities at x agree (G'd = -r has a
+// solution): fixed variables (gradient e_i), linear and nonlinear
+// equalities, with their residuals r at x. An equality whose gradient is 0
+// there is left out: alone it marks a stationary point of the violation,
+// not a contradiction. The gradients of nonlinear equalities that are not
+// current are taken at x; when one is not usable, there is no finding (1).
+int equalities_agree_at_x() {
+  SolverState& z = zs;
+  const int n = z.n;
+  z.nonlist[0] = 0;
+  for (int k = 1; k <= z.nonlin; k++)
+    if (is_equality(n + z.nlin + k) && !z.gradok[z.nlin + k])
+      z.nonlist[++z.nonlist[0]] = k;
+  eval_listed_gradients();
+  if (z.cgerr) return 1;
+  double* g = z.wz;
+  int neq = 0;
+  for (int i = 1; i <= z.nres; i++) {
+    if (!is_equality(i)) continue;
+    for (int j = 1; j <= n; j++)
+      g[j] = i <= n ? (j == i ? 1.0 : 0.0) : z.cgrad[j][i - n];
+    if (norm_range(1, n, g) == 0) continue;
+    put_equality(++neq, i, g, -z.res[2 * i - 1]);
+  }
+  return neq == 0 || equalities_consistent(neq);
+}
+
+// A failure becomes -13 when the equalities contradict each other: as the
+// start-up pass found for the fixed variables and linear equalities, or, at
+// the end without progress at an infeasible point (-1, -2, -5, -7, -12), as
+// their linearizations at the returned point show (nonlinear equalities
+// too). Regular ends and the caller's stop stay.
+void inconsistent_equalities_end() {
+  SolverState& z = zs;
+  const int code = static_cast<int>(z.optite);
+  if (code >= 0) return;
+  if (!z.eqincons) {
+    const int stuck = code == -1 || code == -2 || code == -5 || code == -7 ||
+                      code == -12;
+    if (!stuck || equalities_agree_at_x()) return;
+    z.eqincons = 2;
+  }
+  message(32);
+  z.optite = -13;
+}
+
+}  // namespace
+
+void honest_end() {
+  final_checks();
+  inconsistent_equalities_end();
+  // The row of the last step carries the b2n that the end reports (the
+  // result list, the history and the final report read it from there,
+  // the Kuhn-Tucker measures of the result from the state): a run may end
+  // after the row was written, at a point where b2n was taken afresh (the
+  // regular ends 2 to 7 after an accepted step) or by the full SQP step,
+  // which does not write it.
+  zs.itinfo[zs.step_nr][IT_B2N] = zs.b2n;
 }
 
 void sqp_main() {

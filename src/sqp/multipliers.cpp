@@ -135,17 +135,20 @@ void second_order_correction() {
     if (i > n1) zs.nonlist[++zs.nonlist[0]] = i - n1;
     b[j] = 0;
   }
+  // without active nonlinear sides the correction is zero
+  if (zs.nonlist[0] == 0) return;
+  // The residuals must be those at x + d itself: at x + d moved into the
+  // bounds they would carry the move's first-order effect, and the
+  // correction would undo the move rather than the curvature of the
+  // constraints. The functions are never evaluated outside the bounds, so a
+  // step that leaves them goes without a correction.
+  for (int j = 1; j <= n; j++)
+    if (zs.x1[j] < zs.xlow[j] || zs.x1[j] > zs.xup[j]) return;
   for (int j = 1; j <= zs.nonlist[0]; j++) {
     const int k = zs.nonlist[j];
     zs.cerr[k] = 0;
     zs.nceval[zs.nlin + k]++;
   }
-  // without active nonlinear sides the correction is zero
-  if (zs.nonlist[0] == 0) return;
-  // the constraints are evaluated at x + d moved into the bounds (x + d may
-  // lie up to taubnd outside), the point the step-size selection tries
-  for (int j = 1; j <= n; j++)
-    zs.x1[j] = std::fmin(zs.xup[j], std::fmax(zs.xlow[j], zs.x1[j]));
   evcon(2, zs.nonlist, zs.x1, zs.conval, zs.cerr);
   // an evaluation error (or a value that is not finite) at x + d only
   // costs the correction

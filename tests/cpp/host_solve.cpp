@@ -20,8 +20,7 @@ void solve() {
 namespace zefmin {
 
 void solchk() {
-  int code = static_cast<int>(zs.optite);
-  testhost::result_message = termination_text(code);
+  testhost::result_message = end_text();
   if (zs.step_nr == 0)
     host_fatal("call_zefmin(): zefmin terminates without any iterations");
 }

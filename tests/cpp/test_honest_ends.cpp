@@ -5,6 +5,7 @@
 // row of the last step describes the returned point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -286,6 +287,32 @@ TEST_F(HonestEnds, OneSidedFormulasKeepTheSchemesExactness) {
   testhost::release();
 }
 
+TEST_F(HonestEnds, ForwardDifferencesInABoxNarrowerThanTheStep) {
+  // the forward step (2e-9 here) goes towards larger |x|; in a box of width
+  // 5e-10 it fits on neither side, so the widest step that fits is taken,
+  // towards the side with room: from the upper bound of x1 > 0 downwards,
+  // from the lower bound of x2 < 0 upwards (on the scheme's own side
+  // there is no room at all, and the variable would not be differenced)
+  diff_state(2, 0, 1, {1 - 5e-10, -1}, {1, -1 + 5e-10});
+  std::vector<double> x1s, x2s;
+  problem.f = [&](const double* p, int*) {
+    x1s.push_back(p[1]);
+    x2s.push_back(p[2]);
+    return 3 * p[1] + p[1] * p[1] - 2 * p[2];
+  };
+  const double x[] = {0, 1, -1};
+  double g[3];
+  zefmin::evgradf(x, g);
+  EXPECT_EQ(zs.fgerr, 0);
+  EXPECT_NEAR(g[1], 5, 1e-5);
+  EXPECT_NEAR(g[2], -2, 1e-5);
+  EXPECT_EQ(*std::min_element(x1s.begin(), x1s.end()), 1 - 5e-10);
+  EXPECT_EQ(*std::max_element(x2s.begin(), x2s.end()), -1 + 5e-10);
+  for (double v : x1s) EXPECT_LE(v, 1);
+  for (double v : x2s) EXPECT_GE(v, -1);
+  testhost::release();
+}
+
 TEST_F(HonestEnds, FixedVariableIsNotDifferenced) {
   diff_state(2, 0, 2, {1, -INF}, {1, INF});
   std::vector<double> x1s;
@@ -552,7 +579,9 @@ TEST_F(HonestEnds, NaNGradientAtTheStartIsNoKuhnTuckerPoint) {
 TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
   // the feasible set x1^2 + x2^2 >= 5 lies where the constraint is NaN
   // (x1 > 1); the run used to end with code 7 at an infeasible point. Its
-  // steps are cut short by the failed evaluations: -10
+  // steps are cut short by the failed evaluations: -10, with the text of
+  // that end when the constraint is finite at the returned point (the
+  // differences of the numerical run reach the region first)
   for (int analyt : {1, 0}) {
     SCOPED_TRACE(analyt ? "analytic" : "numerical");
     problem = with_constraint(
@@ -568,6 +597,9 @@ TEST_F(HonestEnds, ConstraintUndefinedOverARegionIsNoRegularEnd) {
     problem.analyt = analyt;
     EXPECT_EQ(solve_code(), -10);
     EXPECT_GT(zs.upsi, 1);
+    EXPECT_EQ(testhost::result_message,
+              analyt ? "constraint evaluation fails at the trial points of the step"
+                     : "constraint evaluation returns error with current point");
   }
 }
 
@@ -596,8 +628,164 @@ TEST_F(HonestEnds, InconsistentConstraintsAreNoRegularEnd) {
   EXPECT_EQ(solve_code(), -12);
   EXPECT_TRUE(zs.optite0 >= 0 && zs.optite0 <= 7);
   EXPECT_GT(zs.upsi, 1);
+  // the end came right after an accepted step, where b2n is taken afresh:
+  // the last row carries it (it used to keep the 0 of a full SQP step)
+  EXPECT_GT(zs.b2n, 0);
+  EXPECT_EQ(zs.itinfo[zs.step_nr][zefmin::IT_B2N], zs.b2n);
   EXPECT_EQ(testhost::result_message,
             "no further progress at an infeasible point (upsi > nres*delmin)");
+}
+
+namespace {
+
+// min (x1 - 0.3)^2 + (x2 - 0.1)^2 from (0.5, 0.5) with the equalities
+// c1 = lo1 and c2 = lo2 of two functions of `kind`: 0 both linear
+// (x1 + x2), 1 both |x|^2, 2 x2 and x2 + x1^2 (whose gradients are
+// parallel at x1 = 0 only)
+testhost::Problem equality_pair(int kind, double lo1, double lo2) {
+  testhost::Problem p;
+  p.n = 2;
+  p.par = {0.5, 0.5};
+  p.tau0 = 100;  // zefmin()'s default
+  p.f = [](const double* x, int*) {
+    return std::pow(x[1] - 0.3, 2) + std::pow(x[2] - 0.1, 2);
+  };
+  p.grad = [](const double* x, double* g) {
+    g[1] = 2 * (x[1] - 0.3);
+    g[2] = 2 * (x[2] - 0.1);
+  };
+  p.lower = {-INF, -INF, lo1, lo2};
+  p.upper = {INF, INF, lo1, lo2};
+  if (kind == 0) {
+    p.nlin = 2;
+    p.lincoef = {1, 1, 1, 1};
+    return p;
+  }
+  p.nonlin = 2;
+  p.con = [kind](int k, const double* x, int*) {
+    if (kind == 1) return x[1] * x[1] + x[2] * x[2];
+    return k == 1 ? x[2] : x[2] + x[1] * x[1];
+  };
+  p.congrad = [kind](int k, const double* x, double* g) {
+    g[1] = kind == 1 ? 2 * x[1] : (k == 1 ? 0 : 2 * x[1]);
+    g[2] = kind == 1 ? 2 * x[2] : 1;
+  };
+  return p;
+}
+
+}  // namespace
+
+TEST_F(HonestEnds, InconsistentEqualitiesEndWithMinusThirteen) {
+  struct Case {
+    const char* what;
+    int kind;
+    double lo1, lo2, x1;
+    int fails, code, found;  // fails: grad f is NaN beyond x1 + x2 = 0.9
+  } cases[] = {
+      // the start-up pass finds it; the run still goes to a point of
+      // least violation (on x1 + x2 = 1) and ended there with -1
+      {"x1 + x2 = 1 and = 2", 0, 1, 2, 0.5, 0, -13, 1},
+      // ... and its finding replaces any failure (here -9: the gradient
+      // at that point is not finite)
+      {"the same, grad f undefined there", 0, 1, 2, 0.2, 1, -13, 1},
+      // at the end: parallel gradients, values that do not follow
+      {"|x|^2 = 1 and = 2", 1, 1, 2, 0.5, 0, -13, 2},
+      // consistent, dependent: solved
+      {"|x|^2 = 1 twice", 1, 1, 1, 0.5, 0, 0, 0},
+      // consistent, with a solution at x1 = 1, from a start off x1 = 0
+      {"x2 = 0 and x2 + x1^2 = 1", 2, 0, 1, 0.1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    problem = equality_pair(c.kind, c.lo1, c.lo2);
+    problem.par[0] = c.x1;
+    if (c.fails) {
+      auto g = problem.grad;
+      problem.grad = [g](const double* x, double* out) {
+        g(x, out);
+        if (x[1] + x[2] > 0.9) out[1] = NaN;
+      };
+    }
+    EXPECT_EQ(solve_code(), c.code) << testhost::result_message;
+    EXPECT_EQ(zs.eqincons, c.found);
+    if (c.code == -13) {
+      EXPECT_GT(zs.upsi, 0.4);
+      EXPECT_EQ(testhost::result_message, "equality constraints are inconsistent");
+    }
+  }
+  // the caller's stop stays
+  problem = equality_pair(0, 1, 2);
+  problem.report = 1;
+  problem.accept = [](int) { return 0; };
+  EXPECT_EQ(solve_code(), 8);
+}
+
+TEST_F(HonestEnds, RegularEndsAreJudgedAtTheReturnedPoint) {
+  // an end 2 ... 7 right after an accepted step (gstale): the gradients of
+  // the objective and of the constraints with a multiplier, and b2n, are
+  // taken at the returned point x = (1, 2), not kept from the step's start
+  // (gradf = (7, 7) there); a gradient at x that is not finite makes the
+  // end -9
+  for (bool nan_at_x : {false, true}) {
+    SCOPED_TRACE(nan_at_x ? "NaN gradient at x" : "finite gradient at x");
+    testhost::prepare_state(2, 0, 1);
+    testhost::reset_host();
+    problem = testhost::Problem();
+    problem.n = 2;
+    problem.nonlin = 1;
+    problem.grad = [nan_at_x](const double* p, double* g) {
+      g[1] = 2 * p[1];
+      g[2] = nan_at_x ? NaN : 2 * p[2];
+    };
+    problem.congrad = [](int, const double* p, double* g) {
+      g[1] = 1;
+      g[2] = p[1];
+    };
+    zs.x[1] = 1;
+    zs.x[2] = 2;
+    zs.gradf[1] = zs.gradf[2] = 7;
+    zs.fx = 5;
+    zs.phase = 0;
+    zs.scf = 1;
+    zs.u[5] = 0.5;  // the lower side of the nonlinear constraint
+    zs.optite = 4;
+    zs.gstale = 1;
+    zefmin::honest_end();
+    EXPECT_EQ(testhost::n_egradf, 1);
+    if (nan_at_x) {
+      EXPECT_EQ(code(), -9);
+      continue;
+    }
+    EXPECT_EQ(code(), 4);
+    EXPECT_EQ(zs.gstale, 0);
+    EXPECT_EQ(zs.gradf[1], 2);
+    EXPECT_EQ(zs.gradf[2], 4);
+    EXPECT_EQ(testhost::n_econgrad, 1);
+    EXPECT_EQ(zs.cgrad[2][1], 1);
+    // |grad f - 0.5 grad c| at x
+    EXPECT_DOUBLE_EQ(zs.b2n, std::hypot(2 - 0.5, 4 - 0.5));
+    EXPECT_DOUBLE_EQ(zs.gfn, std::hypot(2, 4));
+  }
+  testhost::release();
+}
+
+TEST_F(HonestEnds, NaNJacobianFoundByTheActivityPassEndsTheRun) {
+  // x1^2 + x2^2 <= 9 is inactive at the solution (2, 2) but within the
+  // activity tolerance of the step that reaches it, and its gradient is
+  // NaN beyond |x| = 2.5: the pass that takes it into the active set must
+  // end the run (without that check it ends with code 3, a success)
+  problem = with_constraint(
+      [](const double* x) { return x[1] * x[1] + x[2] * x[2]; },
+      [](const double* x, double* g) {
+        const bool bad = x[1] * x[1] + x[2] * x[2] > 6.25;
+        g[1] = bad ? NaN : 2 * x[1];
+        g[2] = bad ? NaN : 2 * x[2];
+      },
+      -INF, 9);
+  problem.par = {1, 0.5};
+  problem.tau0 = 100;  // zefmin()'s default
+  EXPECT_EQ(solve_code(), -10);
+  EXPECT_EQ(zs.cgerr, 1);
 }
 
 TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {
@@ -615,6 +803,87 @@ TEST_F(HonestEnds, NumericalConstraintFailureIsAFailedEvaluation) {
   EXPECT_NE(k, -100);
   EXPECT_FALSE(k >= 0 && k <= 1) << "code " << k;
   EXPECT_TRUE(testhost::errstream.empty());
+}
+
+// ---- the infeasibility phase and the objective
+
+namespace {
+
+// f undefined for 5 < x1 < 90, on the way from the start x1 = 5 to the
+// feasible set 10 x1 >= 1000; minimum at (110, 1)
+testhost::Problem undefined_on_the_way() {
+  testhost::Problem p;
+  p.n = 2;
+  p.nlin = 1;
+  p.par = {5, 0};
+  p.lower = {-INF, -INF, 1000};
+  p.upper = {INF, INF, INF};
+  p.lincoef = {10, 0};
+  p.f = [](const double* x, int*) {
+    return x[1] > 5 && x[1] < 90
+               ? NaN
+               : std::pow(x[1] - 110, 2) / 100 + std::pow(x[2] - 1, 2);
+  };
+  p.grad = [](const double* x, double* g) {
+    g[1] = (x[1] - 110) / 50;
+    g[2] = 2 * (x[2] - 1);
+  };
+  return p;
+}
+
+// -sum log x_i over x >= 0 with sum i x_i <= 8 from x = 1000 (the steps of
+// the infeasibility phase reach the bound 0, where f is log 0); minimum
+// log 8! at x_i = 1 / i
+testhost::Problem log_budget() {
+  testhost::Problem p;
+  p.n = 8;
+  p.nlin = 1;
+  p.par.assign(8, 1000);
+  p.lower.assign(9, 0);
+  p.lower[8] = -INF;
+  p.upper.assign(9, INF);
+  p.upper[8] = 8;
+  for (int i = 1; i <= 8; i++) p.lincoef.push_back(i);
+  p.f = [](const double* x, int*) {
+    double s = 0;
+    for (int i = 1; i <= 8; i++) s -= std::log(x[i]);
+    return s;
+  };
+  p.grad = [](const double* x, double* g) {
+    for (int i = 1; i <= 8; i++) g[i] = -1 / x[i];
+  };
+  return p;
+}
+
+}  // namespace
+
+TEST_F(HonestEnds, InfeasibilityPhaseEvaluatesTheObjectiveOnlyOnTheBounds) {
+  // both start in the infeasibility phase (violation above tau0); the
+  // first used to end with -9 at the start, where the phase refused every
+  // step into the region of f's NaN, the second needs the refusal of the
+  // phase's steps onto the bound
+  struct Case {
+    const char* name;
+    testhost::Problem (*make)();
+    double fstar;
+  } cases[] = {
+      {"undefined on the way", undefined_on_the_way, 0},
+      {"log budget", log_budget, std::log(40320.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    problem = c.make();
+    problem.tau0 = 100;  // zefmin()'s default
+    problem.iterma = 1000;
+    const int k = solve_code();
+    EXPECT_EQ(zs.itinfo[1][zefmin::IT_PHASE], -1);
+    EXPECT_GT(zs.itinfo[1][zefmin::IT_UPSI], 100);
+    EXPECT_TRUE(k >= 0 && k <= 7) << k << " " << testhost::result_message;
+    std::vector<double> x(problem.n + 1);
+    for (int i = 1; i <= problem.n; i++) x[i] = zs.x[i];
+    int e = 0;
+    EXPECT_NEAR(problem.f(x.data(), &e), c.fstar, 1e-6 * (1 + c.fstar));
+  }
 }
 
 // ---- unbounded problems
@@ -705,9 +974,20 @@ TEST_F(HonestEnds, FinalChecksOfTheCode) {
     zs.xup_on[1] = c.xup_on;
     zs.xup[1] = c.xup_on ? 1e19 : 1e20;
     zs.lscut = c.lscut;
+    zs.cutend = 0;
     zefmin::honest_end();
     EXPECT_EQ(zs.optite, c.want) << "code " << c.code;
     EXPECT_EQ(zs.optite0, c.code);
+    // an end on steps cut short has texts of its own
+    const bool cut = c.lscut && (c.want == -9 || c.want == -10);
+    EXPECT_EQ(zs.cutend, cut ? 1 : 0) << "code " << c.code;
+    const std::string text = zefmin::end_text();
+    if (!cut)
+      EXPECT_EQ(text, zefmin::termination_text(static_cast<int>(c.want)));
+    else if (c.want == -9)
+      EXPECT_EQ(text, "objective evaluation fails at the trial points of the step");
+    else
+      EXPECT_EQ(text, "constraint evaluation fails at the trial points of the step");
   }
 }
 
@@ -767,9 +1047,12 @@ TEST_F(HonestEnds, TrialPointsWithUndefinedValuesAreNeverAccepted) {
   EXPECT_EQ(zs.x[1], 0);
 }
 
-TEST_F(HonestEnds, SecondOrderCorrectionEvaluatesInsideTheBounds) {
-  // x + d lies up to taubnd beyond the bound: the constraints are
-  // evaluated at x + d moved into the box
+TEST_F(HonestEnds, SecondOrderCorrectionOnlyWhereXPlusDIsInsideTheBounds) {
+  // c = x1^2 + x2 = 1 active, x1 >= 0. From x + d = (-0.5, 0.5) the point
+  // moved into the box, (0, 0.5), has the residual -0.5 of the move alone
+  // (c is 0.75 at x + d): a correction from it would undo the move, not
+  // the curvature. So outside the box there is none and nothing is
+  // evaluated; inside, the constraint is evaluated at x + d itself.
   testhost::prepare_state(2, 0, 1);
   testhost::reset_host();
   problem = testhost::Problem();
@@ -786,10 +1069,28 @@ TEST_F(HonestEnds, SecondOrderCorrectionEvaluatesInsideTheBounds) {
   zs.up[3] = 1;
   zs.actlist[0] = 1;
   zs.actlist[1] = 5;  // lower side of the nonlinear constraint
-  zs.x1[1] = -0.5;
-  zs.x1[2] = 0.5;
-  zs.dnorm = 1;
-  zefmin::second_order_correction();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], 0);
+  zs.colno[1] = 1;
+  zs.rank = 1;
+  zs.diag[1] = 1;
+  zs.dnorm = 10;
+  for (double x1 : {-0.5, -1e-12, 0.5}) {
+    SCOPED_TRACE(x1);
+    seen.clear();
+    zs.nceval[1] = 0;
+    zs.x1[1] = x1;
+    zs.x1[2] = 0.5;
+    for (int i = 1; i <= 2; i++) zs.dd[i] = 7;
+    zefmin::second_order_correction();
+    if (x1 < 0) {
+      EXPECT_TRUE(seen.empty());
+      EXPECT_EQ(zs.nceval[1], 0);
+      EXPECT_EQ(zs.dd[1], 0);
+      EXPECT_EQ(zs.dd[2], 0);
+      EXPECT_EQ(zs.x1[1], x1);
+    } else {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0], x1);
+      EXPECT_EQ(zs.nceval[1], 1);
+    }
+  }
 }

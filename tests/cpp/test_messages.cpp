@@ -118,7 +118,7 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
       {9, ""},
       {12, ""},
       {14, ""},
-      {32, ""},
+      {33, ""},
       {-1, ""},
   };
   for (const Case& c : cases)
@@ -161,6 +161,19 @@ TEST_F(Messages, LayoutsWithAndWithoutEqualsSign) {
   EXPECT_EQ(msg(30),
             "step=5\nvariable 2 reached -1.000000000000000e+20 without a "
             "bound:\nobjective function appears unbounded below\n");
+  // contradicting equalities, found by the start-up pass or at the end
+  zs.optite0 = -1;
+  zs.eqbad = 4;
+  zs.eqincons = 1;
+  EXPECT_EQ(msg(32),
+            "step=5\nequality constraints are inconsistent (code -1 before):\n"
+            "constraint 4 contradicts the other fixed variables\n"
+            "and linear equalities (start-up pass)\n");
+  zs.eqincons = 2;
+  EXPECT_EQ(msg(32),
+            "step=5\nequality constraints are inconsistent (code -1 before):\n"
+            "the linearization of constraint 4 at the returned\n"
+            "point contradicts those of the other equalities\n");
   // messages never reach the protocol file or the console
   EXPECT_EQ(testhost::take_prot(), "");
   EXPECT_EQ(testhost::take_console(), "");

@@ -314,10 +314,9 @@ TEST_F(Unimin, ViolationBound) {
   EXPECT_EQ(count(testhost::console, "start unimin"), 1u);
   EXPECT_EQ(count(testhost::console, "    sig= "), 1u);  // only the evaluated trial
 
-  // phase -1: the bound does not apply and f is evaluated only at the
-  // accepted trial, to see that it is finite there; its value is not used.
-  // The start violates x1 >= 2 by 2; the full step leaves a violation 1 >
-  // tau0 = 0.5.
+  // phase -1: the bound does not apply and f is not evaluated (the trial
+  // lies on no bound). The start violates x1 >= 2 by 2; the full step
+  // leaves a violation 1 > tau0 = 0.5.
   setup(1, 1, 0, 20, slope);
   zs.cgrad[1][1] = 1;
   zs.low[2] = 2;
@@ -327,8 +326,8 @@ TEST_F(Unimin, ViolationBound) {
   zs.tau0 = 0.5;
   zs.fx = 0;
   run();
-  EXPECT_EQ(sigs, std::vector<double>{1});
-  EXPECT_EQ(zs.nfeval, 1);
+  EXPECT_TRUE(sigs.empty());
+  EXPECT_EQ(zs.nfeval, 0);
   EXPECT_EQ(zs.lsterm, 1.0);
   EXPECT_EQ(zs.sig, 1.0);
   EXPECT_EQ(zs.upsi, 1.0);
@@ -619,9 +618,8 @@ TEST_F(Unimin, InfeasiblePhaseAcceptance) {
     zs.dirder = -6;
     trace_to_console();
     run();
-    // f only at the accepted trial point (x1 = 3 sig)
-    EXPECT_EQ(sigs, c.accepted > 0 ? std::vector<double>{3 * c.accepted}
-                                   : std::vector<double>{});
+    // f nowhere (no trial lies on a bound)
+    EXPECT_TRUE(sigs.empty());
     EXPECT_EQ(count(testhost::console, "    sig= "), c.trials.size());
     EXPECT_EQ(zs.lsterm, c.accepted > 0 ? 1.0 : -1.0);
     EXPECT_EQ(zs.sig, c.accepted);
@@ -645,30 +643,37 @@ TEST_F(Unimin, ErrorAtAnEarlierTrialOnly) {
             "step4\nreduce stepsize due to error-indicator set\nby users function evaluation\n");
 }
 
-// In the infeasibility phase the objective does not enter the merit
-// function, but an accepted step must leave it evaluable. f = -log x1 with
-// x1 >= 0 from x1 = 1 and d = -e1: the full step lands on the bound, where f
-// is log 0; the check shortens it like an error indicator (message 25, the
-// step counts as cut short by the objective) and the half step is taken.
-// Where f is not finite at x either, the check cannot help and the step is
-// taken.
-TEST_F(Unimin, InfeasiblePhaseKeepsObjectiveEvaluable) {
+// In the infeasibility phase the objective neither enters the merit
+// function nor is evaluated, except at a trial on a bound, which must
+// leave it evaluable. f = -log x1 with x1 >= 0 from x1 = 1 and d = -e1: the
+// full step lands on the bound, where f is log 0; the check shortens it
+// like an error indicator (message 25, the step counts as cut short by the
+// objective) and the half step, off the bound, is taken without evaluating
+// f. Where f is not finite at x either, the check cannot help and the step
+// is taken. A trial off the bounds is taken where f is not finite: with
+// d = -0.5 e1 the full step ends at 0.5, where this f is NaN.
+TEST_F(Unimin, InfeasiblePhaseKeepsObjectiveEvaluableOnTheBounds) {
   const struct {
     const char* what;
+    double d;
     int fdef;  // the objective at x: known finite, not known, not finite
     std::vector<double> trials;
     double accepted;
+    int fdef_after;
   } cases[] = {
-      {"finite at x", 1, {0, 0.5}, 0.5},
-      {"not known at x: evaluated there", -1, {0, 1, 0.5}, 0.5},
-      {"not finite at x either", 0, {0}, 1},
+      {"finite at x", -1, 1, {0}, 0.5, -1},
+      {"not known at x: evaluated there", -1, -1, {0, 1}, 0.5, -1},
+      {"not finite at x either", -1, 0, {0}, 1, 0},
+      {"off the bounds: not evaluated", -0.5, 1, {}, 1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    setup(1, 1, 0, 20, [](const double* x, int*) { return -std::log(x[1]); });
+    setup(1, 1, 0, 20, [](const double* x, int*) {
+      return x[1] > 0 && x[1] < 0.75 ? NAN : -std::log(x[1]);
+    });
     open_messages();
     zs.x[1] = 1;
-    zs.d[1] = -1;
+    zs.d[1] = c.d;
     zs.xlow[1] = 0;
     zs.cgrad[1][1] = 1;
     zs.up[2] = -3;  // x1 <= -3: violated by 4 at x, by 3.5 at the half step
@@ -685,9 +690,9 @@ TEST_F(Unimin, InfeasiblePhaseKeepsObjectiveEvaluable) {
     EXPECT_EQ(zs.nfeval, static_cast<int>(c.trials.size()));
     EXPECT_EQ(zs.lsterm, 1.0);
     EXPECT_EQ(zs.sig, c.accepted);
-    EXPECT_EQ(zs.x[1], 1 - c.accepted);
+    EXPECT_EQ(zs.x[1], 1 + c.d * c.accepted);
     EXPECT_EQ(zs.fx, 0.0);  // the values serve the check only
-    EXPECT_EQ(zs.fdef, c.accepted < 1 ? 1 : 0);
+    EXPECT_EQ(zs.fdef, c.fdef_after);
     const bool cut = c.accepted < 1;
     EXPECT_EQ(zs.lscut, cut ? 1 : 0);
     EXPECT_EQ(messages(), cut ? "step1\nreduce stepsize due to error-indicator "

@@ -91,6 +91,15 @@ test_that("the end on a bad derivative is -9 / -10 with a warning naming the fun
                   con.jac = function(x) matrix(NA_real_, 1, 2), con.upper = 1),
     "'con.jac' returned a value that is not finite", fixed = TRUE)
   expect_identical(res$convergence, -10L)
+  # x1^2 + x2^2 <= 9, inactive at the solution (2, 2) but taken into the
+  # active set on the way there, with a Jacobian NaN beyond |x| = 2.5: the
+  # activity pass ends the run (without its check: code 3, a success)
+  expect_warning(
+    res <- zefmin(c(1, 0.5), sq2, sq2_gr, con = function(x) sum(x^2),
+                  con.jac = function(x) if (sum(x^2) > 6.25) matrix(NaN, 1, 2) else
+                    matrix(2 * x, 1), con.upper = 9),
+    "'con.jac' returned a value that is not finite at 'par'", fixed = TRUE)
+  expect_identical(res$convergence, -10L)
   # at the start point: an error that names the function
   expect_error(zefmin(c(-1.2, 1), rosenbrock, function(x) c(NaN, NaN)),
                "'gr' returned a value that is not finite at the start point",
@@ -129,7 +138,7 @@ test_that("bad numbers reach the core's rules without zefmin's screening", {
       info <- paste(kind, analyt)
       res <- direct_call(c(0, 0), ev, nonlin = 1L, lower = c(-Inf, -Inf, -Inf),
                          upper = c(Inf, Inf, 1.5), control = ctl)
-      code <- match(res$message, .Call(Rudirod:::optite_message, as.double(-12:8))) - 13L
+      code <- attr(res, "zefmin.run")$code
       if (code %in% 0:7) {
         expect_lte(res$par[1], 1, label = info)
       } else {
@@ -147,16 +156,23 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   # steps are cut short by the failed evaluations, so the end is theirs
   con <- function(x) if (x[1] > 1) NaN else sum(x^2)
   jac <- function(x) if (x[1] > 1) c(NaN, NaN) else 2 * x
+  # (the values at 'par' are finite: the end has texts of its own, which
+  # the termination code does not follow from)
   expect_warning(
     res <- zefmin(c(0, 0), sq2, sq2_gr, con = con, con.jac = jac, con.lower = 5),
-    "'con' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+    "'con' returned a value that is not finite at a point near 'par' (a trial point",
+    fixed = TRUE)
   expect_identical(res$convergence, -10L)
+  expect_identical(res$message, "constraint evaluation fails at the trial points of the step")
   expect_gt(res$upsi, 1)
   # the objective likewise: undefined for x1 > 1, its minimum at x1 = 2
   expect_warning(
     res <- zefmin(c(0, 0), function(x) if (x[1] > 1) NaN else sq2(x), sq2_gr),
-    "'fn' returned a value that is not finite at a point near 'par'", fixed = TRUE)
+    "'fn' returned a value that is not finite at a point near 'par' (a trial point",
+    fixed = TRUE)
   expect_identical(res$convergence, -9L)
+  expect_identical(res$message, "objective evaluation fails at the trial points of the step")
+  expect_equal(res$value, 2)
   # inconsistent constraints x1^2 + x2^2 <= 1, x1 + x2 >= 3: the run used to
   # end with code 5, "very slow progress", at violation 1.59
   res <- zefmin(c(0, 0), function(x) sum(x^2), function(x) 2 * x,
@@ -167,6 +183,61 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   expect_identical(res$message,
                    "no further progress at an infeasible point (upsi > nres*delmin)")
   expect_gt(res$upsi, 1)
+})
+
+test_that("inconsistent equalities end with -13", {
+  # linear ones (the start-up pass finds them) and a nonlinear pair (found
+  # at the returned point): they used to end with -1
+  fn <- function(x) sum((x - c(0.3, 0.1))^2)
+  gr <- function(x) 2 * (x - c(0.3, 0.1))
+  circles <- function(x) c(sum(x^2), sum(x^2))
+  runs <- list(
+    linear = function(gr) zefmin(c(0.5, 0.5), fn, gr, A = rbind(c(1, 1), c(1, 1)),
+                                 lin.lower = c(1, 2), lin.upper = c(1, 2)),
+    nonlinear = function(gr) zefmin(c(0.5, 0.5), fn, gr, con = circles,
+                                    con.lower = c(1, 2), con.upper = c(1, 2)))
+  for (kind in names(runs)) {
+    for (analytic in c(TRUE, FALSE)) {
+      info <- paste(kind, analytic)
+      res <- runs[[kind]](if (analytic) gr)
+      expect_identical(res$convergence, -13L, info = info)
+      expect_identical(res$message, "equality constraints are inconsistent")
+      expect_false(res$success)
+      expect_gt(res$upsi, 0.5)
+    }
+  }
+  expect_output(print(res), "equality constraints contradict each other")
+  # dependent but consistent: solved
+  res <- zefmin(c(0.5, 0.5), fn, gr, con = circles, con.lower = 1, con.upper = 1)
+  expect_true(res$success)
+  expect_equal(sum(res$par^2), 1, tolerance = 1e-6)
+})
+
+test_that("the infeasibility phase evaluates the objective only on the bounds", {
+  # fn is undefined for 5 < x1 < 90, on the way from x1 = 5 to the feasible
+  # set x1 >= 100 (10 x1 >= 1000: a violation of 950 > tau0 = 100 at the
+  # start, so the run starts in the infeasibility phase): refusing the
+  # phase's steps there used to end with -9 at the start point
+  fn <- function(x) if (x[1] > 5 && x[1] < 90) NaN else (x[1] - 110)^2 / 100 + (x[2] - 1)^2
+  gr <- function(x) c((x[1] - 110) / 50, 2 * (x[2] - 1))
+  for (analytic in c(TRUE, FALSE)) {
+    res <- zefmin(c(5, 0), fn, if (analytic) gr, A = matrix(c(10, 0), 1),
+                  lin.lower = 1000)
+    expect_identical(res$history$phase[1], -1, info = analytic)
+    expect_gt(res$history$upsi[1], zefmin_control()$tau0)
+    expect_true(res$success, info = analytic)
+    expect_equal(res$par, c(110, 1), tolerance = 1e-6, info = analytic)
+  }
+  # -sum(log x) from far outside the budget: a step of the phase onto the
+  # bound 0, where fn is log 0, is refused, else the run ends with -9 there
+  for (scale in c(TRUE, FALSE)) {
+    res <- zefmin(rep(1000, 8), function(x) -sum(log(x)), function(x) -1 / x,
+                  lower = 0, A = matrix(1:8, 1), lin.upper = 8,
+                  control = list(scale = scale))
+    expect_identical(res$history$phase[1], -1, info = scale)
+    expect_true(res$success, info = scale)
+    expect_equal(res$value, log(40320), tolerance = 1e-7, info = scale)
+  }
 })
 
 test_that("the user's functions are never called outside the bounds", {
@@ -321,6 +392,31 @@ test_that("the final list reports the last step, as the final report does", {
     expect_equal(pro_value(pro, "feasibility violation"), res$upsi, tolerance = 1e-6)
     expect_gt(res$b2n, 0)
     expect_gt(res$del.k.1 + res$cond.h, 0)
+    # ends where b2n is taken after the last row was written: at the point
+    # an accepted step reached (code 5 there, -12 at this infeasible point;
+    # the row used to keep 0) and by the full SQP step (hs020, -1)
+    ends <- list(
+      list(code = -12L, run = function() zefmin(
+        c(0, 0), function(x) sum(x^2), function(x) 2 * x,
+        con = function(x) c(sum(x^2), x[1] + x[2]),
+        con.jac = function(x) rbind(2 * x, c(1, 1)),
+        con.lower = c(-Inf, 3), con.upper = c(1, Inf), name = "ends")),
+      list(code = -1L, run = function() zefmin(
+        c(-0.5, 1), rosenbrock, rosenbrock_gr, lower = c(-0.5, -Inf),
+        upper = c(0.5, Inf), con.lower = 0,
+        con = function(x) c(x[1] + x[2]^2, x[1]^2 + x[2], sum(x^2) - 1),
+        con.jac = function(x) rbind(c(1, 2 * x[2]), c(2 * x[1], 1), 2 * x),
+        name = "ends")))
+    for (e in ends) {
+      res <- e$run()
+      pro <- readLines("endsxxxx.pro")
+      expect_identical(res$convergence, e$code)
+      expect_gt(res$b2n, 0)
+      expect_identical(res$b2n, res$kkt[["b2n"]], info = e$code)
+      expect_identical(tail(res$history$b2n, 1), res$b2n, info = e$code)
+      expect_equal(pro_value(pro, "lagrangian violation"), res$b2n,
+                   tolerance = 1e-6, info = e$code)
+    }
   })
 })
 
@@ -369,9 +465,24 @@ test_that("an error indicator during the differences is a failed evaluation", {
   expect_lte(res$par[1], 0.5)
 })
 
-test_that("zefmin()'s code lookup knows every termination text", {
-  texts <- .Call(Rudirod:::optite_message, as.double(-12:8))
-  expect_identical(Rudirod:::.termination_code(texts), -12:8)
-  expect_identical(Rudirod:::.termination_code("variable optite undefined on exit"),
-                   NA_integer_)
+test_that("the termination code comes from the solver by value", {
+  # the end of steps cut short (text of its own) and a failure at the
+  # current point (the code's text) share code -9
+  ends <- list(
+    list(ev = function(v) {
+      x <- v[-(1:2)]
+      if (v[1] == 0) (if (x[1] > 1) NaN else sum((x - 2)^2)) else 2 * (x - 2)
+    }, text = "objective evaluation fails at the trial points of the step"),
+    list(ev = function(v) {
+      x <- v[-(1:2)]
+      if (v[1] == 0) sum((x - 2)^2) else if (x[1] > 1) c(NaN, 0) else 2 * (x - 2)
+    }, text = "objective evaluation returns error with current point"))
+  for (e in ends) {
+    res <- direct_call(c(0, 0), e$ev)
+    expect_identical(res$message, e$text)
+    expect_identical(attr(res, "zefmin.run")$code, -9L, info = e$text)
+  }
+  res <- direct_call(c(-1.2, 1), quadratic_eval(c(1, 1)),
+                     control = full_control(iterma = 1L))
+  expect_identical(attr(res, "zefmin.run")$code, -3L)
 })

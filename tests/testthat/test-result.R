@@ -105,7 +105,8 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   expect_identical(names(res), result_names)
   info <- attr(res, "zefmin.run")
   expect_identical(names(info), c("counts", "steps", "kkt", "active", "history",
-                                  "flat", "jacobian", "gradok"))
+                                  "code", "flat", "jacobian", "gradok"))
+  expect_identical(info$code, 0L)
   expect_true(all(info$counts[1:2] > 0))
   expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))
   expect_length(info$history, 32L)

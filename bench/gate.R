@@ -25,8 +25,11 @@
 ## Options: --filter=REGEX (problems), --cores=N (default: all), --out=FILE
 ## (the results as CSV), --time-limit=S (seconds per solve, default 300).
 ## The comparison lists what was lost and gained and every evaluation count
-## (fn + gr calls, differences included) that grew more than twice. The last
-## line is "N passed, N failed" (a lost problem is a failure).
+## (fn + gr calls, differences included) that grew more than twice. The
+## check also lists the solves that are solved but whose verdict is not a
+## success (zefmin's own verdict must agree). The last line is "N passed, N
+## failed": each problem and mode the baseline marks solved passes when it
+## is solved now with a success, and fails otherwise.
 
 bench_args <- commandArgs(trailingOnly = TRUE)
 bench_dir <- local({
@@ -196,6 +199,13 @@ if (length(variants) == 1L || !opt_flag("no-baseline")) {
   base <- utils::read.csv(baseline_file, stringsAsFactors = FALSE)
   if (nzchar(filter)) base <- base[grepl(filter, base$problem), ]
   lost <- gate_compare(base, cur, "the baseline", variants[1L])
+  m <- merge(base[base$solved, c("problem", "mode")], cur,
+             by = c("problem", "mode"))
+  unjudged <- m[m$solved & !(m$success %in% TRUE), ]
+  cat(sprintf("solved without a success (%d):\n", nrow(unjudged)))
+  if (nrow(unjudged)) print(unjudged[, c("problem", "mode", "code", "evals")],
+                            row.names = FALSE)
+  lost <- lost + nrow(unjudged)
   cat(sprintf("%d passed, %d failed\n", sum(base$solved) - lost, lost))
 }
 quit(status = if (lost > 0L) 1L else 0L)

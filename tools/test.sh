@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ unit tests of the solver core (GoogleTest through
-# CTest), the R tests (testthat) against the installed package, and
-# R CMD check of the built tarball, vignette included. Ends with one line
+# CTest), the R tests (testthat) against the installed package, R CMD check
+# of the built tarball (vignette included), the sanitizer pass, the check of
+# the benchmark's problem definitions and the benchmark gate (bench/gate.R:
+# every problem that bench/baseline.csv marks solved is still solved). Ends with one line
 # "N passed, N failed" over all suites and exits non-zero when anything
 # failed.
 set -uo pipefail
@@ -155,6 +157,27 @@ if [ -n "$line" ]; then
   [ "$f" -eq 0 ] || status=1
 else
   failed=$((failed + 1)); status=1
+fi
+
+echo "== benchmark gate (every problem the baseline solves is still solved)"
+# bench/gate.R against bench/baseline.csv, with the package built above
+if [ -d "$lib/Rudirod" ]; then
+  R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/bench/gate.R" >"$work/gate.log" 2>&1 || true
+  sed -n '/^== default against the baseline/,$p' "$work/gate.log" | head -n 60
+  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/gate.log" | tail -n 1)
+  if [ -n "$line" ]; then
+    p=${line%% passed*}
+    f=$(echo "$line" | sed -E 's/.* ([0-9]+) failed/\1/')
+    passed=$((passed + p))
+    failed=$((failed + f))
+    [ "$f" -eq 0 ] || status=1
+  else
+    tail -n 20 "$work/gate.log"
+    suite_missing
+  fi
+else
+  echo "no package build to run the gate with"
+  suite_missing
 fi
 
 echo "$passed passed, $failed failed"

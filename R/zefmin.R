@@ -338,6 +338,16 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     })
 
   if (scaled) res <- .unscale_list(res, scl)
+  # A variable with equal bounds is not differenced (a box of width 0 allows
+  # no difference): its gradient entry and its bound's multiplier are not
+  # known, rather than 0.
+  if (!ctrl$analyt.gr) {
+    fixed <- which(!is.na(lo) & !is.na(up) & lo == up)
+    if (length(fixed)) {
+      res$gradf[fixed] <- NA_real_
+      res$u[c(2L * fixed - 1L, 2L * fixed)] <- NA_real_
+    }
+  }
   res$value <- if (identical(res$par, last_fx)) last_f else objective(res$par)
   res$convergence <- attr(res, "zefmin.run", exact = TRUE)$code
   # An end on an evaluation failure says which function failed: the

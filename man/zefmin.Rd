@@ -218,7 +218,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   those with units in the user's (see \sQuote{Scaling}):
   \item{par}{the solution.}
   \item{gradf}{the gradient of \code{fn} at \code{par} (whatever
-    \code{control$fnscale}).}
+    \code{control$fnscale}). Where the gradient is differenced, the entry
+    of a variable with equal bounds is \code{NA} (a box of width 0 allows
+    no difference), and so are the multipliers of its bounds in \code{u}
+    and \code{multipliers}.}
   \item{u}{the multipliers, one per constraint side: \eqn{2(n + nlin + m)}
     values; the lower side of constraint \eqn{i} at position \eqn{2i - 1},
     its upper side at \eqn{2i}. The constraints are the \eqn{n} bounds, then

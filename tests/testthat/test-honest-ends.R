@@ -486,3 +486,17 @@ test_that("the termination code comes from the solver by value", {
                      control = full_control(iterma = 1L))
   expect_identical(attr(res, "zefmin.run")$code, -3L)
 })
+
+test_that("a fixed variable's differenced gradient and bound multiplier are unknown, not 0", {
+  # min (x1 - 2)^2 + (x2 - 1)^2 with x1 fixed at 0: the gradient there is -4
+  fn <- function(x) (x[1] - 2)^2 + (x[2] - 1)^2
+  gr <- function(x) c(2 * (x[1] - 2), 2 * (x[2] - 1))
+  num <- zefmin(c(0, 0), fn, lower = c(0, -Inf), upper = c(0, Inf))
+  ana <- zefmin(c(0, 0), fn, gr, lower = c(0, -Inf), upper = c(0, Inf))
+  expect_true(num$success)
+  expect_identical(num$gradf[1], NA_real_)
+  expect_true(all(is.na(num$multipliers$par[1, ])))
+  expect_equal(num$gradf[2], 0, tolerance = 1e-6)
+  expect_equal(ana$gradf[1], -4)
+  expect_equal(sum(ana$multipliers$par[1, ]), -4, tolerance = 1e-8)
+})

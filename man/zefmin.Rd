@@ -156,24 +156,35 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       per variable). Without it a variable is scaled by its size, where
       that size is known and lies outside [0.01, 100]: the magnitude of its
       start value when that lies strictly inside its bounds and is not 0,
-      else the larger magnitude of its bounds when both are finite (a start
-      value on a bound, a single bound, or a start value a hundred times
-      below the larger bound of its box tells nothing about the size);
-    \item each nonlinear constraint and each row of \code{A}, with its
-      bounds: times a factor from its gradient (with respect to the scaled
-      variables) at the start point moved into the bounds, which brings a
-      largest entry above 100 down to 100, and a function whose gradient
-      and values (its value at the start and its finite bounds) are all
-      below 1 up so that the largest of them is 1;
+      else the larger magnitude of its bounds when both are finite. A start
+      value on a bound, a single bound, a start value below 0.01 within
+      0.01 of a bound (it counts as on the bound), and a start value a
+      hundred times below the larger bound of its box (neither it nor the
+      box shows the size) tell nothing about the size;
+    \item each row of \code{A}, with its bounds: times a factor from its
+      coefficients (with respect to the scaled variables), which brings a
+      largest entry above 100 down to 100, and a row whose coefficients and
+      values (at the start and its finite bounds) are all below 1 up so
+      that the largest of them is 1;
+    \item each nonlinear constraint, with its bounds: the same from its
+      gradient at the start point moved into the bounds, but brought down
+      only from a largest entry above 1e4, to 1e4 (a constraint brought
+      down further is held by the solver only to a looser tolerance in its
+      own units);
     \item the objective: times a factor that brings it up when its
       gradient and its value at the start are both below 0.001 (so that the
-      larger is 1). It is not scaled down: the solver balances a large
-      objective against the constraints itself, and a factor from a steep
-      start would make the Kuhn-Tucker test too loose near the solution.
-      The factor multiplies with \code{fnscale}: the solver minimises
-      \code{factor * fn / fnscale}.
+      larger is 1). It is not scaled down by its gradient: the solver
+      balances a large objective against the constraints itself, and a
+      factor from a steep start would make the Kuhn-Tucker test too loose
+      near the solution. An objective whose value at the start is above
+      1e10 (beyond what the solver's restarted quasi-Newton matrix can
+      follow), and whose first-order changes over the variables' sizes are
+      at least a thousandth of it (not a large constant added to a small
+      objective), is brought down by its value, to 1e4. The factor
+      multiplies with \code{fnscale}: the solver minimises \code{factor *
+      fn / fnscale}.
   }
-  Every factor lies in [1e-8, 1e8]. The derivatives of the scaled functions
+  Every factor but the last lies in [1e-8, 1e8]. The derivatives of the scaled functions
   follow from the user's by the chain rule. Without \code{gr} (or
   \code{con.jac}) the gradient at the start point is differenced for the
   factors: \eqn{n} evaluations of \code{fn} (or \code{con}), taken at the
@@ -188,9 +199,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{history}. The solver's own measures stay those of the scaled
   problem: \code{psi}, \code{upsi}, \code{b2n0}, \code{b2n},
   \code{del.k.1}, \code{xnorm}, \code{dnorm}, \code{dirder} and the
-  other history columns, and \code{kkt}, by which \code{success} is judged.
-  So do the control values \code{tau0}, \code{del0}, \code{delmin},
-  \code{epsx} and \code{taubnd}: they act on the scaled problem. The
+  other history columns, and the solver's part of \code{kkt}; the verdict
+  (\code{success}, and the first part of \code{kkt}) is judged in the
+  problem as it is written (see \sQuote{Verdict}). The control values
+  \code{tau0}, \code{del0}, \code{delmin}, \code{epsx} and \code{taubnd}
+  act on the scaled problem. The
   report files show the scaled problem too; their banner says so and lists
   the factors. The element \code{scaling} of the result holds the factors;
   \code{control$scale = FALSE} turns the automatic ones off (a given

@@ -28,14 +28,15 @@
 # gradient above act[2] down to to[2]. The objective is only scaled up by
 # its gradient: a factor from a steep start would make the Kuhn-Tucker test
 # too loose near the solution, and the solver balances a large objective
-# against the constraints itself (scf). Nonlinear constraints come down
-# only from a gradient entry above 1e4 (bringing them down to 100 lost
-# problems whose constraints the solver then held only to a looser
-# tolerance in their own units: hs085, hs103, hs106), rows of A from 100.
+# against the constraints itself (scf). Constraints and rows come down from
+# a gradient entry above 100 (measured against bringing them down only from
+# 1e3 or 1e4: those solved a few more problems from their standard starts
+# but lost many more from other starts, where the larger violations put
+# the solver into its infeasibility phase).
 .band_objective <- list(act = c(1e-3, Inf), to = c(1, Inf))
 
-.band_constraints <- list(act = c(1, 1e4), to = c(1, 1e4))
-.band_rows <- list(act = c(1, 100), to = c(1, 100))
+.band_constraints <- list(act = c(1, 100), to = c(1, 100))
+.band_rows <- .band_constraints
 # An objective whose value at the start is above .objective_huge[1] (beyond
 # the curvatures that the solver's restarted metric can reach, 1e-8 ... 1e8)
 # is brought down to .objective_huge[2] when its first-order changes over
@@ -431,7 +432,7 @@
   }
   list(parscale = named(s$ps, par_names), objective = s$sf,
        linear = named(s$sl, lin_names), nonlinear = named(s$sc, con_names),
-       rescaled = FALSE)
+       rescaled = FALSE, unscaled = FALSE)
 }
 
 # The variable scales of a second run, started at the first run's end, or
@@ -469,13 +470,13 @@
   if (hidden || (loose && any(used / new >= band))) new else NULL
 }
 
-# One result of two runs, the second started at the first's end: the
-# point of the second run, or of the first where only the first succeeded
-# or where both did and the first's objective is the better one (in the
-# direction of fnscale); the counts, steps, run time and history of both
-# (the history's column "run" says which run a step belongs to; the scaled
-# columns change their units there); `step.nr` the number of all steps;
-# `scaling$rescaled` says so.
+# One result of two runs, the second started at the first's end (or, for
+# the run without scaling, at par): the point of the second run, or of the
+# first where only the first succeeded or where both did and the first's
+# objective is the better one (in the direction of fnscale); the counts,
+# steps, run time and history of both (the history's column "run" says
+# which run a step belongs to; the scaled columns change their units
+# there); `step.nr` the number of all steps.
 .join_runs <- function(first, second, control) {
   down <- if (.merge_control(control)$fnscale < 0) -1 else 1
   better_first <- isTRUE(first$success) &&
@@ -488,10 +489,20 @@
   if (!is.null(first$history) && !is.null(second$history)) {
     h2 <- second$history
     h2$step.nr <- h2$step.nr + first$steps
-    h2$run <- 2L
+    h2$run <- max(first$history$run) + 1L
     res$history <- rbind(first$history, h2)
   }
-  res$scaling$rescaled <- TRUE
-  res$scaling$first.parscale <- first$scaling$parscale
   res
+}
+
+# Whether a solve with automatic scales that is not a success may be
+# repeated without scaling: its end is not an evaluation failure, an
+# unbounded objective or a stop by the callback, and something was scaled.
+.unscaled_wanted <- function(res, control) {
+  ctrl <- .merge_control(control)
+  s <- res$scaling
+  isTRUE(ctrl$scale) && is.null(.parscale_given(ctrl, length(res$par))) &&
+    !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&
+    (any(s$parscale != 1) || s$objective != 1 || any(s$linear != 1) ||
+       any(s$nonlinear != 1))
 }

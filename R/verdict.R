@@ -16,7 +16,8 @@
 #     function when each variable moves by its delta, or the magnitude of
 #     its value at the start or of its bound where those are larger;
 #   - violation: the largest violation of a side divided by its size, at
-#     most nres * delmin;
+#     most delmin (the solver's own test allows nres * delmin for the sum of
+#     the violations in its units);
 #   - stationarity: the largest |dL/dx_j| * delta_j of the Lagrangian's
 #     gradient (the objective to be minimised: fn, or -fn for a negative
 #     fnscale) over the variables that no active bound holds, with the
@@ -148,7 +149,7 @@
   # and the solver's test decides alone
   size_f <- abs(f)
   size_f0 <- if (isTRUE(f0 == 0 && f == 0)) Inf else max(abs(f), f0 - f)
-  out <- c(violation = max(0, rel), violation.tol = nres * delmin,
+  out <- c(violation = max(0, rel), violation.tol = delmin,
            stationarity.tol = 100 * epsx * size_f,
            stationarity.tol0 = 100 * epsx * size_f0,
            complementarity.tol = epsx * size_f,

@@ -36,7 +36,32 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       warning = function(w) {
         if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
       })
+    first_ps <- res$scaling$parscale
     res <- .join_runs(res, again, control)
+    res$scaling$rescaled <- TRUE
+    res$scaling$first.parscale <- first_ps
+  }
+  # A solve with automatic scales that is not a success is repeated once
+  # from par without scaling; its result is kept only where it succeeds.
+  if (.unscaled_wanted(res, control)) {
+    plain <- if (is.list(control)) control else list()
+    plain$scale <- FALSE
+    again <- withCallingHandlers(
+      run(par, plain, list(start = attr(res, "zefmin.start"), steps = res$steps)),
+      warning = function(w) {
+        if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
+      })
+    if (isTRUE(again$success)) {
+      flags <- res$scaling[c("rescaled", "first.parscale")]
+      res <- .join_runs(res, again, control)
+      res$scaling$rescaled <- flags$rescaled
+      res$scaling$first.parscale <- flags$first.parscale
+      res$scaling$unscaled <- TRUE
+    } else {
+      # the evaluations it took count all the same
+      res$counts <- res$counts + again$counts
+      res$runtime <- res$runtime + again$runtime
+    }
   }
   attr(res, "zefmin.start") <- NULL
   res

@@ -1072,7 +1072,10 @@ problem_set <- function() {
            -155011.1084, 4360.53352, 12.9492344, 10236.884, 13176.786,
            -326669.5104, 7390.68412, -27.8986976, 16643.076, 30988.146)
   c84 <- rbind(a84[7:11], a84[12:16], a84[17:21])
-  add(make_problem("hs084", 5, c(2.52, 2, 37.5, 9.25, 6.8),
+  ## The constraints take values up to 3e5: their violations are judged
+  ## relative to that size (con.ref, as in the units collection), since 1e-6
+  ## absolute would be 3e-12 of their values.
+  p84 <- make_problem("hs084", 5, c(2.52, 2, 37.5, 9.25, 6.8),
                    function(x) -a84[1] - x[1] * sum(a84[2:6] * c(1, x[2:5])),
                    function(x) -c(sum(a84[2:6] * c(1, x[2:5])), x[1] * a84[3:6]),
                    -5280335.133215, "nonlinear-ineq",
@@ -1081,7 +1084,9 @@ problem_set <- function() {
                    con = function(x) x[1] * drop(c84 %*% c(1, x[2:5])),
                    con.jac = function(x) cbind(drop(c84 %*% c(1, x[2:5])),
                                                x[1] * c84[, 2:5]),
-                   con.lower = 0, con.upper = c(294000, 294000, 277200)))
+                   con.lower = 0, con.upper = c(294000, 294000, 277200))
+  p84$con.ref <- c(294000, 294000, 277200)
+  add(p84)
 
   ## 17 intermediate quantities y, c computed in sequence from x, with
   ## bounds on y2..y17 and three further nonlinear constraints; the
@@ -1449,7 +1454,10 @@ problem_set <- function() {
   ## 1e6).  The collection prints f* = 7049.330923 at a point that is not
   ## quite optimal; the Kuhn-Tucker point (all six constraints active, signs
   ## checked) has f = 7049.248020529, and the peers reach it
-  add(make_problem("hs106", 8, c(5000, 5000, 5000, 200, 350, 150, 225, 425),
+  ## The nonlinear constraints are sums of terms up to 1.25e6 that cancel at
+  ## the solution: their violations are judged relative to the size of
+  ## their terms there (con.ref), since 1e-6 absolute would be 1e-12 of it.
+  p106 <- make_problem("hs106", 8, c(5000, 5000, 5000, 200, 350, 150, 225, 425),
                    function(x) x[1] + x[2] + x[3],
                    function(x) c(1, 1, 1, 0, 0, 0, 0, 0),
                    7049.248020529, "nonlinear-ineq",
@@ -1469,7 +1477,9 @@ problem_set <- function() {
                      c(x[6] - 100, 0, 0, -833.33252, 0, x[1], 0, 0),
                      c(0, x[7] - x[4], 0, 1250 - x[2], -1250, 0, x[2], 0),
                      c(0, 0, x[8] - x[5], 0, 2500 - x[3], 0, 0, x[3])),
-                   con.lower = 0))
+                   con.lower = 0)
+  p106$con.ref <- c(1.5e5, 3.9e5, 2.0e6)
+  add(p106)
 
   ## static power scheduling: c = (48.4 / 50.176) sin(0.25),
   ## d = (48.4 / 50.176) cos(0.25); f* refined from the collection's

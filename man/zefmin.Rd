@@ -161,16 +161,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       0.01 of a bound (it counts as on the bound), and a start value a
       hundred times below the larger bound of its box (neither it nor the
       box shows the size) tell nothing about the size;
-    \item each row of \code{A}, with its bounds: times a factor from its
-      coefficients (with respect to the scaled variables), which brings a
-      largest entry above 100 down to 100, and a row whose coefficients and
-      values (at the start and its finite bounds) are all below 1 up so
-      that the largest of them is 1;
-    \item each nonlinear constraint, with its bounds: the same from its
-      gradient at the start point moved into the bounds, but brought down
-      only from a largest entry above 1e4, to 1e4 (a constraint brought
-      down further is held by the solver only to a looser tolerance in its
-      own units);
+    \item each nonlinear constraint and each row of \code{A}, with its
+      bounds: times a factor from its gradient (with respect to the scaled
+      variables) at the start point moved into the bounds, which brings a
+      largest entry above 100 down to 100, and a function whose gradient
+      and values (its value at the start and its finite bounds) are all
+      below 1 up so that the largest of them is 1;
     \item the objective: times a factor that brings it up when its
       gradient and its value at the start are both below 0.001 (so that the
       larger is 1). It is not scaled down by its gradient: the solver
@@ -223,8 +219,13 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   then \code{TRUE}. The second run counts its steps on from the first's
   (\code{step.nr}, the history and \code{callback} alike), its report
   files are appended to the first's (its banner says that it is the second
-  run), and a warning the first run gave is not given again. A given
-  \code{parscale} or \code{scale = FALSE} never restarts.
+  run), and a warning the first run gave is not given again. A solve with
+  automatic scales whose result is still not a success is repeated once
+  from \code{par} without scaling (as with \code{scale = FALSE}), and that
+  run's result is kept where it succeeds (\code{scaling$unscaled} is then
+  \code{TRUE}; its steps are numbered on, and the counts include every
+  run, also one whose result is not kept). A given \code{parscale} or
+  \code{scale = FALSE} never restarts.
 }
 \value{
   A list of class \code{"zefmin"}. Its first 40 elements are the solver's,
@@ -350,7 +351,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     constraints. All 1 for a problem that is not scaled. \code{rescaled}:
     whether the solve was repeated from the first run's end with the
     scales of that point, and then \code{first.parscale}, the scales of
-    the first run.}
+    the first run; \code{unscaled}: whether the result comes from the
+    run without scaling that follows an unsuccessful scaled solve.}
 }
 \section{Verdict}{
   The solver judges its ends in its own, scaled problem by absolute
@@ -370,7 +372,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       constraint at least the magnitude of its value at the start and of
       its finite bounds);
     \item \code{violation}: the largest violation divided by that size,
-      at most \code{nres * delmin};
+      at most \code{delmin} (\code{kkt["violation.tol"]});
     \item \code{stationarity}: the largest \eqn{|\partial L/\partial x_j|
       \delta_j}{|dL/dx_j| * delta_j} of the Lagrangian (of \code{fn}, or
       of \code{-fn} for a negative \code{fnscale}) over the variables

@@ -116,7 +116,7 @@ test_that("the banner of a scaled problem says so, with the factors", {
       expect_true("parscale:" %in% text)
       expect_true("  1.000e+00 1.000e+04" %in% text)
       expect_true("factors of the nonlinear constraints:" %in% text)
-      expect_true("  5.000e-01" %in% text)
+      expect_true("  5.000e-03" %in% text)
     }
     expect_false(any(grepl("scaled problem", c(readLines("plainxxx.pro"),
                                                readLines("plainxxx.mes")))))

@@ -300,10 +300,7 @@ test_that("the automatic scales take no size from what does not show one", {
                  info = paste(unlist(r[1:4]), collapse = " "))
 })
 
-test_that("constraints come down only from steep gradients; a huge objective by its value", {
-  band <- Rudirod:::.band_constraints
-  expect_equal(Rudirod:::.row_factors(matrix(c(5e3, 1), 1), 10, band), 1)
-  expect_equal(Rudirod:::.row_factors(matrix(c(2e5, 1), 1), 10, band), 0.05)
+test_that("a huge objective comes down by its value, a large constant does not", {
   # an objective of 1e16 whose changes are of its size comes down to 1e4;
   # the same size from a constant added to a small objective stays
   base <- list(ps = c(1, 1), scaled_x = FALSE, lo = c(-Inf, -Inf), up = c(Inf, Inf))

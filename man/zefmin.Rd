@@ -16,7 +16,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
        con = NULL, con.jac = NULL, con.lower = -Inf, con.upper = Inf,
        control = list(), callback = NULL, name = NULL)
 
-\method{print}{zefmin}(x, digits = max(3L, getOption("digits") - 3L), ...)
+\method{print}{zefmin}(x, digits = getOption("digits"), max.par = 6L, ...)
 }
 \arguments{
   \item{par}{numeric vector of start values, all finite; its length is the
@@ -72,7 +72,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     report). At most 40 bytes of the name are used, cut before a character
     that does not fit whole.}
   \item{x}{a \code{"zefmin"} result.}
-  \item{digits}{number of significant digits to print.}
+  \item{digits}{number of significant digits of the objective value and of
+    \code{par} that \code{print} shows (\code{getOption("digits")}, 7, by
+    default).}
+  \item{max.par}{\code{print} shows at most this many values of \code{par}
+    (the first ones) and says how many there are.}
 }
 \details{
   Each derivative that is given is used and only the missing ones are

@@ -80,8 +80,7 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   # The functions whose derivatives are checked, one value vector each, and
   # their derivatives as (functions x variables) matrices.
   # par moved into the bounds as zefmin() moves it (default del0)
-  x1 <- .start_in_bounds(as.double(par), lo, up, .start_del0(
-    .control_defaults$del0, list(lo, up), list(numeric(0), numeric(0))))
+  x1 <- .start_in_bounds(par, lo, up, .control_defaults$del0)
   c1 <- if (!is.null(con)) con(at(x1), ...)
   m <- length(c1)
   value <- function(x) {

@@ -125,10 +125,11 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # serve the solver's first requests. The solver gets the given point
   # (and reports the move).
   y_given <- x0 / scl$ps
-  start_in_bounds <- function(con_lo, con_up)
-    .start_in_bounds(y_given, y_lo, y_up, .start_del0(
-      ctrl$del0, list(c(y_lo, lin_lo * scl$sl), c(y_up, lin_up * scl$sl)),
-      list(con_lo, con_up)))
+  start_in_bounds <- function(con_lo, con_up) {
+    con <- .con_bounds_as_given(con_lo, con_up)
+    .start_in_bounds(y_given, c(y_lo, lin_lo * scl$sl, con$lower),
+                     c(y_up, lin_up * scl$sl, con$upper), ctrl$del0)
+  }
   y0 <- start_in_bounds(con.lower, con.upper)
   x0 <- .to_user(y0, scl)
 
@@ -429,50 +430,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   v
 }
 
-# The start point moved into the bounds as the solver's driver moves it: a
-# value below its lower or above its upper bound goes to the midpoint of
-# the box when both bounds are finite, else 2 * del0 inside the one bound.
-# Bounds at or beyond the stand-in for infinity (1e20) count as absent.
-# `del0` is evaluated only when a value has to move.
-.start_in_bounds <- function(x, lo, up, del0) {
-  big <- 1e20
-  lo_on <- !is.na(lo) & lo > -big
-  up_on <- !is.na(up) & up < big
-  out <- (lo_on & x < lo) | (up_on & x > up)
-  if (!any(out)) return(x)
-  both <- out & lo_on & up_on
-  x[both] <- (lo[both] + up[both]) * 0.5
-  only_lo <- out & lo_on & !up_on
-  x[only_lo] <- lo[only_lo] + 2 * del0
-  only_up <- out & up_on & !lo_on
-  x[only_up] <- up[only_up] - 2 * del0
-  x
-}
-
-# The driver's del0: the control value, at most a quarter of the range of
-# every constraint that is not an equality (bounds of the variables and
-# linear rows in `known`, the bounds of con in `con_bounds`, recycled).
-.start_del0 <- function(del0, known, con_bounds) {
-  stored <- function(b, side) {
-    b <- as.double(b)
-    b[!is.finite(b)] <- side * 1e20
-    b
-  }
-  ranges <- function(lo, up) {
-    if (length(lo) == 0L || length(up) == 0L) return(numeric(0))
-    len <- max(length(lo), length(up))
-    lo <- rep_len(stored(lo, -1), len)
-    up <- rep_len(stored(up, 1), len)
-    (up - lo)[up != lo] / 4
-  }
-  r <- ranges(known[[1L]], known[[2L]])
-  # con's bounds of lengths that do not fit each other are refused later
-  cl <- con_bounds[[1L]]
-  cu <- con_bounds[[2L]]
-  fit <- is.numeric(cl) || is.logical(cl)
-  fit <- fit && (is.numeric(cu) || is.logical(cu)) &&
-    (length(cl) == 1L || length(cu) == 1L || length(cl) == length(cu))
-  min(c(del0, r, if (fit) ranges(cl, cu)))
+# The bounds of con as given, before con has been evaluated, recycled to
+# one length for the start point's del0; none where their types or lengths
+# do not fit each other (they are refused later).
+.con_bounds_as_given <- function(lo, up) {
+  fit <- (is.numeric(lo) || is.logical(lo)) &&
+    (is.numeric(up) || is.logical(up)) && length(lo) > 0L &&
+    length(up) > 0L &&
+    (length(lo) == 1L || length(up) == 1L || length(lo) == length(up))
+  if (!fit) return(list(lower = numeric(0), upper = numeric(0)))
+  len <- max(length(lo), length(up))
+  list(lower = rep_len(as.double(lo), len), upper = rep_len(as.double(up), len))
 }
 
 # Which user function stopped the solver at its start point, from what they

@@ -1,7 +1,8 @@
 // The entry points that R calls through .Call: call_zefmin runs one solve,
 // teardown releases what the solve left behind, solve_running tells whether
 // a solve runs. Also the host interface of the solver core for R and the
-// registration of the native routines.
+// registration of the native routines (those of the core's rules are in
+// core_rules.cpp).
 //
 // The solver state exists once per process, so the user's functions, which
 // run inside a solve, may call neither call_zefmin nor teardown: both refuse
@@ -41,8 +42,6 @@ using zefmin::ProblemRecord;
 using zefmin::probrec;
 
 namespace {
-
-const double kBig = 1e20;
 
 // Whether a solve runs: set just before the driver starts and cleared
 // however it ends, also when an R error, an interrupt or a failed
@@ -256,8 +255,8 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   const double* lowv = REAL(lower_s);
   const double* upv = REAL(upper_s);
   for (int i = 0; i < nres; i++) {
-    p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -kBig;
-    p->upper[i] = R_finite(upv[i]) ? upv[i] : kBig;
+    p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -zefmin::kSolverInfinity;
+    p->upper[i] = R_finite(upv[i]) ? upv[i] : zefmin::kSolverInfinity;
     // The solver would take a pair the wrong way round for two binding
     // sides.
     if (p->lower[i] > p->upper[i])
@@ -388,6 +387,9 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"teardown", routine(&teardown), 0},
       {"solve_running", routine(&solve_running), 0},
       {"optite_message", routine(&optite_message), 1},
+      {"start_in_bounds", routine(&start_in_bounds), 4},
+      {"difference_steps", routine(&difference_steps), 6},
+      {"solver_infinity", routine(&solver_infinity), 0},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);

@@ -12,6 +12,12 @@
 
 namespace zefmin {
 
+// The solver's stand-in for infinity: a bound at or beyond it in magnitude
+// is no bound, and the binding stores an absent bound as -/+ this value. R
+// holds the same number (.solver_infinity, R/bridge.R), which the entry
+// point solver_infinity reports for the test that they agree.
+const double kSolverInfinity = 1e20;
+
 // The call's data and control values, in R's transient memory (R_alloc):
 // released by R when call_zefmin returns.
 struct ProblemRecord {
@@ -91,5 +97,21 @@ SEXP run_info();
 void trace_step(int k, int final);
 
 }  // namespace zefmin
+
+// The entry points that R calls through .Call (registered in entry.cpp).
+extern "C" {
+SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s, SEXP nofiles_s,
+                 SEXP name_s, SEXP namelen_s, SEXP lower_s, SEXP upper_s,
+                 SEXP lincoef_s, SEXP control, SEXP accfun, SEXP evalfun,
+                 SEXP Renv);
+SEXP teardown();
+SEXP solve_running();
+SEXP optite_message(SEXP codes);
+// The core's own rules for R (core_rules.cpp).
+SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
+SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
+                      SEXP epsfcn, SEXP taubnd);
+SEXP solver_infinity();
+}
 
 #endif

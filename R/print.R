@@ -25,7 +25,7 @@ print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
 # The solver's counters in words; the constraint counters only where there
 # are nonlinear constraints.
 .counts_text <- function(counts, nonlinear) {
-  if (!nonlinear) counts <- counts[1:2]
+  if (!nonlinear) counts <- counts[c("function", "gradient")]
   paste(names(counts), counts, collapse = ", ")
 }
 

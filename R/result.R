@@ -55,7 +55,7 @@
   res$multipliers <- mult
   res$bounds <- bounds
   res$active <- active
-  res$history <- .history_frame(info$history, names(res)[5:36], fnscale)
+  res$history <- .history_frame(info$history, fnscale)
   res
 }
 
@@ -67,13 +67,13 @@
   isTRUE(kkt[["violation"]] <= kkt[["violation.tol"]])
 }
 
-# The history table as a data frame: the solver's 32 columns, "fx" in the
-# units of fn (NA while the solver works on feasibility alone and does not
-# evaluate fn), "b2n0" and "b2n" NA where they were not computed, and "run"
-# (1; 2 for the steps of a second run, see .join_runs).
-.history_frame <- function(h, cols, fnscale) {
+# The history table as a data frame: the solver's 32 columns, named by the
+# binding ("step.nr" ... "infeas"), "fx" in the units of fn (NA while the
+# solver works on feasibility alone and does not evaluate fn), "b2n0" and
+# "b2n" NA where they were not computed, and "run" (1; 2 for the steps of a
+# second run, see .join_runs).
+.history_frame <- function(h, fnscale) {
   if (is.null(h)) return(NULL)
-  names(h) <- cols
   h$fx[h$scf == 0] <- NA
   h$fx <- h$fx * fnscale
   h$b2n0[h$b2n0 < 0] <- NA

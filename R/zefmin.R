@@ -351,16 +351,14 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
           c(y_lo, lin_lo * scl$sl, con_lo_s),
           c(y_up, lin_up * scl$sl, con_up_s), lincoef, ctrl, accfun, evalfun,
           environment()),
-    error = function(e) {
-      # The solver stops before its first step only when the objective,
-      # the constraints or their derivatives cannot be evaluated at the
-      # start point (or near it, for numerical derivatives).
-      if (identical(conditionMessage(e), .no_steps_message))
-        stop(.start_failure_message(.failed_function(
-          m > 0L && !all(is.finite(c0)), !is.null(con.jac) && !all(is.finite(J0)),
-          !is.finite(f0), !is.null(gr) && !all(is.finite(g0)), m)),
-          call. = FALSE)
-      stop(e)
+    # The solver stops before its first step only when the objective, the
+    # constraints or their derivatives cannot be evaluated at the start
+    # point (or near it, for numerical derivatives).
+    zefmin_no_steps = function(e) {
+      stop(.start_failure_message(.failed_function(
+        m > 0L && !all(is.finite(c0)), !is.null(con.jac) && !all(is.finite(J0)),
+        !is.finite(f0), !is.null(gr) && !all(is.finite(g0)), m)),
+        call. = FALSE)
     })
 
   if (scaled) res <- .unscale_list(res, scl)
@@ -481,9 +479,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
             paste("at a point near 'par' (a trial point of the step from",
                   "'par', or a point of the numerical differences)"))
 }
-
-.no_steps_message <-
-  "call_zefmin(): zefmin terminates without any iterations"
 
 # Releases the solver's files and work arrays after a solve. Its own error
 # (nothing to release after an early failure) must never replace the error

@@ -36,6 +36,26 @@ void host_warning(const char* msg) { Rf_warningcall(R_NilValue, "%s", msg); }
 
 void host_check_interrupt() { R_CheckUserInterrupt(); }
 
+void raise_condition(const char* cls, const char* msg) {
+  SEXP cond = PROTECT(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(cond, 0, Rf_mkString(msg));
+  SET_VECTOR_ELT(cond, 1, R_NilValue);
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(names, 0, Rf_mkChar("message"));
+  SET_STRING_ELT(names, 1, Rf_mkChar("call"));
+  Rf_setAttrib(cond, R_NamesSymbol, names);
+  SEXP cls_v = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(cls_v, 0, Rf_mkChar(cls));
+  SET_STRING_ELT(cls_v, 1, Rf_mkChar("error"));
+  SET_STRING_ELT(cls_v, 2, Rf_mkChar("condition"));
+  Rf_setAttrib(cond, R_ClassSymbol, cls_v);
+  SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), cond));
+  Rf_eval(call, R_BaseEnv);
+  // stop() does not return
+  UNPROTECT(4);
+  Rf_error("%s", msg);
+}
+
 }  // namespace zefmin
 
 using zefmin::ProblemRecord;

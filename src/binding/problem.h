@@ -76,6 +76,11 @@ extern ProblemRecord* probrec;
 // `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
 
+// Signals an R error condition of class c(cls, "error", "condition") with
+// the message `msg` and no call, so that R can catch it by its class; does
+// not return (it unwinds by longjmp like Rf_error).
+[[noreturn]] void raise_condition(const char* cls, const char* msg);
+
 // A new, unprotected result list of 40 named elements (see result.cpp).
 SEXP make_result(int row, double** table, const double* x,
                  const double* gradf, const double* u, const double* w,
@@ -84,6 +89,10 @@ SEXP make_result(int row, double** table, const double* x,
 
 // Termination text of a termination code, truncated toward zero.
 const char* optite_text(double optite);
+
+// The name of column c (1 ... IT_COLS) of the history table: the name of
+// its element in the result list ("step.nr" ... "infeas").
+const char* history_name(int c);
 
 // What the R layer cannot know after teardown: the evaluation counters,
 // the Kuhn-Tucker measures at the end, the final active set and (with

@@ -21,6 +21,18 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   res <- withCallingHandlers(
     run(par, control),
     warning = function(w) warned <<- c(warned, conditionMessage(w)))
+  # A further run goes on where the runs so far ended: its point is judged
+  # against the first run's start, its steps are counted on from theirs
+  # (for the callback too), its report files are appended to theirs, and a
+  # warning the first run gave is not given again.
+  run_again <- function(start, control) {
+    withCallingHandlers(
+      run(start, control,
+          list(start = attr(res, "zefmin.start"), steps = res$steps)),
+      warning = function(w) {
+        if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
+      })
+  }
   # Automatic variable scales come from the start point. When the end point
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
@@ -29,16 +41,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
-    # The second run goes on where the first ended: its point is judged
-    # against the first run's start, its steps are counted on from the
-    # first's (for the callback too), its report files are appended to the
-    # first's, and a warning the first run gave is not given again.
-    again <- withCallingHandlers(
-      run(res$par, again_control,
-          list(start = attr(res, "zefmin.start"), steps = res$steps)),
-      warning = function(w) {
-        if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
-      })
+    again <- run_again(res$par, again_control)
     first_ps <- res$scaling$parscale
     res <- .join_runs(res, again, control)
     res$scaling$rescaled <- TRUE
@@ -49,11 +52,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (.unscaled_wanted(res, control)) {
     plain <- if (is.list(control)) control else list()
     plain$scale <- FALSE
-    again <- withCallingHandlers(
-      run(par, plain, list(start = attr(res, "zefmin.start"), steps = res$steps)),
-      warning = function(w) {
-        if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
-      })
+    again <- run_again(par, plain)
     if (isTRUE(again$success)) {
       flags <- res$scaling[c("rescaled", "first.parscale")]
       res <- .join_runs(res, again, control)

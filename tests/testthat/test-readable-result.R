@@ -189,3 +189,14 @@ test_that("a row of A or a value of con without any bound is named in one warnin
     "row 1 of 'A' and value 1 of 'con' have no finite bound")
   expect_silent(zefmin(c(0, 0), f, A = c(1, 1), lin.lower = 0))
 })
+
+test_that("the result keeps the solver's text; print and summary show it without its trailing blanks", {
+  res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
+                callback = function(info) FALSE)
+  expect_identical(res$message,
+                   paste0("user required termination", strrep(" ", 32)))
+  expect_output(print(res), "convergence code: 8 (user required termination)\n",
+                fixed = TRUE)
+  expect_output(print(summary(res)),
+                "convergence code 8 (user required termination)\n", fixed = TRUE)
+})

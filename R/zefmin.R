@@ -69,6 +69,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   res
 }
 
+# One run of the solver on the problem as zefmin() takes it; `again` for a
+# further run: the first run's start (its verdict's reference) and the
+# steps of the runs so far.
 .zefmin_run <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,

@@ -3,8 +3,7 @@
 print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   cat("zefmin: ", if (isTRUE(x$success)) "success" else "no success", "\n",
       sep = "")
-  cat("convergence code: ", x$convergence, " (",
-      trimws(x$message, which = "right"), ")\n", sep = "")
+  cat("convergence code: ", .code_and_text(x), "\n", sep = "")
   hint <- .hint(x)
   if (!is.null(hint)) cat(strwrap(hint, prefix = "  ", width = 76), sep = "\n")
   cat("objective value:              ", format(x$value, digits = digits),
@@ -31,10 +30,17 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   invisible(x)
 }
 
+# The termination code with its text, as print() and summary() show them:
+# the text without the trailing blanks that some of the solver's texts
+# carry (the result keeps the text as the solver gives it).
+.code_and_text <- function(x) {
+  paste0(x$convergence, " (", trimws(x$message, which = "right"), ")")
+}
+
 # The solver's counters in words; the constraint counters only where there
 # are nonlinear constraints.
 .counts_text <- function(counts, nonlinear) {
-  if (!nonlinear) counts <- counts[1:2]
+  if (!nonlinear) counts <- counts[c("function", "gradient")]
   paste(names(counts), counts, collapse = ", ")
 }
 
@@ -124,8 +130,7 @@ summary.zefmin <- function(object, ...) {
 print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
                                  ...) {
   cat("zefmin: ", if (isTRUE(x$success)) "success" else "no success",
-      ", convergence code ", x$convergence, " (",
-      trimws(x$message, which = "right"), ")\n", sep = "")
+      ", convergence code ", .code_and_text(x), "\n", sep = "")
   cat("objective value ", format(x$value, digits = digits), " after ",
       x$steps, " steps; largest constraint violation ",
       format(x$violation, digits = digits), "\n", sep = "")

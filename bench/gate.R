@@ -23,7 +23,9 @@
 ##                                         "lib:PATH" the Rudirod installed in
 ##                                         library PATH (another build)
 ## Options: --filter=REGEX (problems), --cores=N (default: all), --out=FILE
-## (the results as CSV), --time-limit=S (seconds per solve, default 300).
+## (the results as CSV), --time-limit=S (seconds per solve, default 300),
+## --counts=FILE (the check's counts for the test command: lines "passed N"
+## and "failed N").
 ## The comparison lists what was lost and gained and every evaluation count
 ## (fn + gr calls, differences included) that grew more than twice. The
 ## check also lists the solves that are solved but whose verdict is not the
@@ -208,5 +210,8 @@ if (length(variants) == 1L || !opt_flag("no-baseline")) {
                             row.names = FALSE)
   lost <- lost + nrow(unjudged)
   cat(sprintf("%d passed, %d failed\n", sum(base$solved) - lost, lost))
+  if (!is.null(opt_value("counts")))
+    writeLines(c(sprintf("passed %d", sum(base$solved) - lost),
+                 sprintf("failed %d", lost)), opt_value("counts"))
 }
 quit(status = if (lost > 0L) 1L else 0L)

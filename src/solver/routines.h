@@ -43,6 +43,15 @@ void run_solver();
 void interrupt_point(double work);
 // The 8-character report-file base name of `name` into base[9].
 void report_basename(const char* name, char* base);
+// The start values x[1..n] that lie outside their bounds low/up[1..n] moved
+// into them: to the midpoint where both bounds are on (low_on, up_on), else
+// 2 * del0 inside the one bound; returns whether any value moved.
+int correct_start(int n, double* x, const double* low, const double* up,
+                  const int* low_on, const int* up_on, double del0);
+// del0 at most a quarter of every range low/up[1..nres] that is not an
+// equality, the ranges of the variables 1..n in units of xsc.
+double reduced_del0(double del0, int n, int nres, const double* low,
+                    const double* up, const double* xsc);
 
 // ---- solver/defaults.cpp
 void set_defaults();
@@ -102,6 +111,13 @@ struct DiffPlan {
   double wt[7];
 };
 DiffPlan plan_difference(int i, double xi);
+// The same plan for a variable with the bounds xlow, xup (on where xlow_on,
+// xup_on) and the scale sc, by the scheme difftype with the base step hdif,
+// the reach taubnd and the rounding unit eps: the rule itself, without the
+// state.
+DiffPlan plan_difference(double xi, double xlow, double xup, int xlow_on,
+                         int xup_on, double sc, int difftype, double hdif,
+                         double taubnd, double eps);
 
 // ---- sqp/step_prep.cpp
 void direction_norms();

@@ -203,3 +203,14 @@ test_that("print shows the value to 7 digits and a long par in part; plot refuse
   # bounds only: no violation panel, and asking for it alone says why
   expect_error(plot(r, which = 2), "bounds only has no constraint violation")
 })
+
+test_that("the result keeps the solver's text; print and summary show it without its trailing blanks", {
+  res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
+                callback = function(info) FALSE)
+  expect_identical(res$message,
+                   paste0("user required termination", strrep(" ", 32)))
+  expect_output(print(res), "convergence code: 8 (user required termination)\n",
+                fixed = TRUE)
+  expect_output(print(summary(res)),
+                "convergence code 8 (user required termination)\n", fixed = TRUE)
+})

@@ -7,8 +7,9 @@
 ## the solve) is its own. Per solve: solved (the benchmark's rule),
 ## end code, evaluations, steps, time, peak memory; per family and solver
 ## the growth exponent of the time in n (slope of log time against log n
-## over the sizes solved). A solver that runs out of time at one size is
-## not tried at the larger sizes of that family.
+## over the sizes solved). A solver that runs out of time at one size, or
+## whose time at the last size grown as n^3 would exceed the limit, is not
+## tried at the larger sizes of that family.
 ##
 ## Usage, from the repository root with Rudirod installed:
 ##   Rscript bench/large.R                 sizes 100, 200, 500, 1000, 2000
@@ -32,7 +33,7 @@ quick <- any(bench_args == "--quick") ||
 split_opt <- function(key, default) strsplit(opt_value(key, default), ",")[[1]]
 sizes <- as.integer(split_opt("sizes", if (quick) "100,200,500" else "100,200,500,1000,2000"))
 families <- split_opt("families", "qp,spheres,bounds")
-time_limit <- as.numeric(opt_value("time-limit", if (quick) "120" else "900"))
+time_limit <- as.numeric(opt_value("time-limit", if (quick) "120" else "600"))
 out_root <- opt_value("out", file.path(bench_dir, "results"))
 
 for (f in c("problems.R", "solvers.R")) source(file.path(bench_dir, f))
@@ -72,13 +73,23 @@ solve_alone <- function(s, p) {
     setTimeLimit(elapsed = Inf)
     list(r = r, time = t, calls = calls, rise = proc_kb("VmHWM") - rss0)
   }, silent = TRUE)
-  o <- parallel::mccollect(job)[[1L]]
+  # the limit is kept from outside: a solver in compiled code may not look
+  # at R's time limit
+  o <- parallel::mccollect(job, wait = FALSE, timeout = time_limit + 5)
+  if (is.null(o)) {
+    tools::pskill(job$pid, tools::SIGKILL)
+    parallel::mccollect(job, wait = TRUE)
+    o <- list(error = "reached the time limit")
+  } else {
+    o <- o[[1L]]
+  }
   row <- data.frame(family = p$family, n = p$n, solver = s, solved = FALSE,
                     code = NA_character_, evals = NA_integer_, steps = NA_integer_,
                     time = NA_real_, peak_mb = NA_real_, error = "",
                     stringsAsFactors = FALSE)
-  if (!is.list(o)) {
-    row$error <- "the child process failed"
+  if (!is.list(o) || !is.null(o$error)) {
+    row$error <- if (is.list(o)) o$error else "the child process failed"
+    if (grepl("time limit", row$error)) row$time <- time_limit
     return(row)
   }
   row$time <- o$time
@@ -104,17 +115,30 @@ gen <- list(qp = scalable_qp, spheres = scalable_spheres, bounds = scalable_boun
 rows <- list()
 for (fam in families) {
   out_of_time <- character(0)
+  last <- list()
   for (n in sizes) {
     p <- gen[[fam]](n)
     p$family <- fam
     for (s in solvers) {
       if (s %in% out_of_time) next
+      # a solver whose last size, grown as n^3, would run out of time is
+      # not started
+      if (!is.null(last[[s]]) && last[[s]]$time * (n / last[[s]]$n)^3 > time_limit) {
+        rows[[length(rows) + 1L]] <- data.frame(
+          family = fam, n = n, solver = s, solved = FALSE, code = NA_character_,
+          evals = NA_integer_, steps = NA_integer_, time = NA_real_, peak_mb = NA_real_,
+          error = "skipped: would run out of time", stringsAsFactors = FALSE)
+        cat(sprintf("%-8s n=%5d %-8s skipped: would run out of time\n", fam, n, s))
+        out_of_time <- c(out_of_time, s)
+        next
+      }
       row <- solve_alone(s, p)
       rows[[length(rows) + 1L]] <- row
       cat(sprintf("%-8s n=%5d %-8s %-5s %8.2f s %8.1f MB  evals %7s  steps %6s %s\n",
                   fam, n, s, row$solved, row$time, row$peak_mb, row$evals,
                   row$steps, row$error))
       if (grepl("time limit", row$error)) out_of_time <- c(out_of_time, s)
+      last[[s]] <- list(n = n, time = row$time)
     }
   }
 }
@@ -130,6 +154,8 @@ for (fam in families) for (s in solvers) {
   cell <- vapply(sizes, function(n) {
     x <- r[r$n == n, ]
     if (!nrow(x)) return("-")
+    if (is.na(x$time)) return("skipped")
+    if (grepl("time limit", x$error)) return("timeout")
     sprintf("%s%.2f/%.0f", if (x$solved) "" else "x", x$time, x$peak_mb)
   }, "")
   ok <- r$solved & r$time > 0

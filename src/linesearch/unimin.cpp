@@ -19,7 +19,8 @@
 #include <cmath>
 
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "linesearch.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

@@ -9,41 +9,11 @@
 // them were found dependent.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "qp.h"
 
 namespace zefmin {
-
-// Forward substitution a' y = b with a upper triangular; returns sum y_i^2.
-// b and y may coincide.
-double solve_factor_transposed(double** a, const double* b, double* y,
-                               int count) {
-  if (count <= 0) return 0;
-  double ss = 0;
-  for (int i = 1; i <= count; i++) {
-    double s = b[i];
-    for (int j = 1; j < i; j++) s -= a[j][i] * y[j];
-    y[i] = s / a[i][i];
-    ss += y[i] * y[i];
-  }
-  return ss;
-}
-
-// Applies the reflections first..last (stored in the columns of qr, rows
-// j..m, with scalars betaq) to b: forward order for direction >= 0 (Q' b),
-// backward order otherwise (Q b).
-void apply_reflections(int direction, int first, int last, int m, double** qr,
-                       const double* betaq, double* b) {
-  if (first > last) return;
-  int j = direction >= 0 ? first : last;
-  const int step = direction >= 0 ? 1 : -1;
-  for (int cnt = last - first + 1; cnt > 0; cnt--, j += step) {
-    if (j > m) continue;
-    double s = 0;
-    for (int i = j; i <= m; i++) s += qr[i][j] * b[i];
-    s *= betaq[j];
-    for (int i = j; i <= m; i++) b[i] -= s * qr[i][j];
-  }
-}
 
 namespace {
 

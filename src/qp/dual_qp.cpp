@@ -15,7 +15,11 @@
 // j-th inequality-type side), -c the equality-type side c.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "qp.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

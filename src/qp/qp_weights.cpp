@@ -6,7 +6,9 @@
 // the phase start and enough steps have passed since the last decrease.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "qp.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

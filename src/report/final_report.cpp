@@ -3,7 +3,7 @@
 // its multipliers, the evaluation counts, statistics over the history and,
 // on request or after a failure, the whole history table.
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "report.h"
 
 namespace zefmin {
 

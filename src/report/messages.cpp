@@ -1,6 +1,7 @@
 // Termination texts of the solver and the numbered diagnostic messages that
 // go to the message file while the run goes on.
-#include "../solver/routines.h"
+#include "../sqp/sqp.h"
+#include "report.h"
 
 namespace zefmin {
 

@@ -2,7 +2,7 @@
 // detailed blocks. A block is written once to the protocol file (unless
 // nofiles) and once more to the console (when intakt); the copies differ
 // only where a case says so.
-#include "../solver/routines.h"
+#include "report.h"
 
 namespace zefmin {
 

@@ -5,7 +5,8 @@
 #include <ctime>
 
 #include "hooks.h"
-#include "routines.h"
+#include "solver.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

@@ -6,7 +6,11 @@
 
 #include "hooks.h"
 #include "host.h"
-#include "routines.h"
+#include "solver.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

@@ -6,7 +6,8 @@
 // ones are recorded (eqincons), and the run ends with code -13.
 #include <cmath>
 
-#include "routines.h"
+#include "solver.h"
+#include "../linalg/linalg.h"
 
 namespace zefmin {
 

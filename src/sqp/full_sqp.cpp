@@ -3,7 +3,10 @@
 // and the repetition of a step whose QP failed.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../linalg/linalg.h"
+#include "../qp/qp.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

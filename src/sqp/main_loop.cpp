@@ -9,7 +9,13 @@
 
 #include "../solver/hooks.h"
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "../qp/qp.h"
+#include "../linesearch/linesearch.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

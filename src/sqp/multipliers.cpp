@@ -9,7 +9,10 @@
 // Lagrangian gradient of lagrangian_norm is formed in wz.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

@@ -3,7 +3,8 @@
 // the QP slack parameter tauqp.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "../../src/solver/routines.h"
+// The tests reach every folder of the core.
+#include "../../src/linalg/linalg.h"
+#include "../../src/linesearch/linesearch.h"
+#include "../../src/numdiff/numdiff.h"
+#include "../../src/qp/qp.h"
+#include "../../src/report/report.h"
+#include "../../src/solver/solver.h"
 #include "../../src/solver/state.h"
+#include "../../src/sqp/sqp.h"
 
 namespace testhost {
 

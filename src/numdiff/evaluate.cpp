@@ -15,7 +15,7 @@
 
 #include "../solver/hooks.h"
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "numdiff.h"
 
 namespace zefmin {
 

@@ -8,7 +8,10 @@
 // definite; when that fails or a becomes ill-conditioned the metric is reset.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 

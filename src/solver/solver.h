@@ -1,0 +1,68 @@
+// What the solver folder offers: the work arrays of a solve and their
+// release, the driver, the defaults step and the start-up pass over the
+// equalities. The state itself is in state.h.
+#ifndef ZEFMIN_SOLVER_H
+#define ZEFMIN_SOLVER_H
+
+#include "state.h"
+
+namespace zefmin {
+
+// ---- version.cpp: the solver's name and version, the first line of both
+// report files
+extern const char* const BANNER;
+
+// ---- state.cpp: allocation and release
+double* d1_malloc(int count, int zero);
+int* i1_malloc(int count, int zero);
+int* l1_malloc(int count, int zero);
+double** d2_malloc(int rows, int cols);
+void d1_free(double* p);
+void i1_free(int* p);
+void l1_free(int* p);
+void d2_free(double** p, int rows);
+void reset_state();  // every member of zs to zero / null
+// Sets the extents nqpmax and nres2 from the dimensions n, nlin, nonlin and
+// takes every work array.
+void alloc_work();
+void free_work();
+void close_files();  // closes mesfile and protfile if open
+// Ceiling of the bytes that the work arrays of one solve may take (8 GB): a
+// problem that needs more is refused before anything is allocated, since an
+// allocation that succeeds under overcommit can still kill the process once
+// the pages are touched.
+const double WORK_BYTES_MAX = 8e9;
+// Bytes that alloc_work takes for a problem of these dimensions and limits.
+double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
+                  int hessian);
+
+// ---- driver.cpp
+void run_solver();
+// Counts `work` operations of a long loop and lets the host check for an
+// interrupt once about 1e7 have accumulated (some milliseconds). Call only
+// where no object with a non-trivial destructor is alive.
+void interrupt_point(double work);
+// The 8-character report-file base name of `name` into base[9].
+void report_basename(const char* name, char* base);
+
+// ---- defaults.cpp
+void set_defaults();
+
+// ---- eqstart.cpp
+// The start-up pass: sets eqincons (and eqbad) when the fixed variables and
+// linear equalities contradict each other, else opens the bounds of those
+// that depend on the others.
+void eqstart();
+// The system G'y = b of neq equalities, for the consistency test: column j
+// holds the gradient g[1..n] of constraint `id` and its right-hand side b,
+// both divided by |g| (a zero gradient is kept as a zero column).
+void put_equality(int j, int id, const double* g, double b);
+// Decomposes the columns 1..neq by Householder reflections with column
+// pivoting (rank into zs.rank) and returns whether the right-hand sides of
+// the dependent equalities follow from those of the independent ones
+// (within 2 n rho); when not, eqbad is the id of one that contradicts them.
+int equalities_consistent(int neq);
+
+}  // namespace zefmin
+
+#endif

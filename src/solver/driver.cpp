@@ -148,7 +148,7 @@ void run_solver() {
     z.xup[i] = z.up[i];
     z.xup_on[i] = z.up[i] < z.big;
   }
-  if (correct_start() && messages_on()) putmsg(13);
+  if (correct_start() && messages_on()) putmsg(MSG_START_CORRECTED);
 
   for (int i = 1; i <= n; i++) {
     z.xstart[i] = z.x[i];

@@ -186,7 +186,7 @@ void finalrep() {
   solchk();
   if (zs.silent) return;
 
-  const int code = static_cast<int>(zs.optite);
+  const int code = end_code();
   const int ngen = zs.nlin + zs.nonlin;
 
   for (int to = TO_FILE; to <= TO_CONSOLE; to++) parameters(to);

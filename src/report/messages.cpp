@@ -74,7 +74,7 @@ const char* termination_text(int code) {
 }
 
 const char* end_text() {
-  const int code = static_cast<int>(zs.optite);
+  const int code = end_code();
   if (zs.cutend && (code == -9 || code == -10)) return cut_texts[code == -10];
   return termination_text(code);
 }

@@ -238,6 +238,11 @@ struct SolverState {
 
 extern SolverState zs;
 
+// The end code of the run: optite, which the solver keeps as a float (its
+// values are whole numbers), as the int that the termination texts and the
+// tests of the code compare.
+inline int end_code() { return static_cast<int>(zs.optite); }
+
 }  // namespace zefmin
 
 #endif

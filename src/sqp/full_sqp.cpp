@@ -46,7 +46,7 @@ FullSqpExit full_sqp_step() {
 
   o8qpdu();
 
-  if (z.dnorm == 0 && z.qpterm == 1 && z.optite == 3) return FS_RETURN;
+  if (z.dnorm == 0 && z.qpterm == 1 && end_code() == 3) return FS_RETURN;
 
   // d is negligible against the current point (xnorm may still be that of
   // an earlier point, or 0 in step 1)

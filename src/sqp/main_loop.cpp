@@ -782,7 +782,7 @@ int measure_returned_point() {
 // The final checks of the code (see honest_end).
 void final_checks() {
   SolverState& z = zs;
-  const int code = static_cast<int>(z.optite);
+  const int code = end_code();
   z.optite0 = z.optite;
   if (code == 8) return;
   if (unbounded_variable()) {
@@ -866,7 +866,7 @@ int equalities_agree_at_x() {
 // too). Regular ends and the caller's stop stay.
 void inconsistent_equalities_end() {
   SolverState& z = zs;
-  const int code = static_cast<int>(z.optite);
+  const int code = end_code();
   if (code >= 0) return;
   if (!z.eqincons) {
     const int stuck = code == -1 || code == -2 || code == -5 || code == -7 ||

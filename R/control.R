@@ -125,3 +125,20 @@ zefmin_control <- function(...) {
   )
   value
 }
+
+# The control list of one problem: the derivative flags that the solver
+# reads, from the derivatives given (has_gr, has_jac) for m nonlinear
+# constraints, and the per-step report that a callback needs.
+.problem_control <- function(ctrl, has_gr, has_jac, m, has_callback) {
+  have_all <- has_gr && (m == 0L || has_jac)
+  if (isTRUE(ctrl$analyt) && !have_all)
+    stop(paste("control 'analyt' = TRUE needs 'gr' and, with nonlinear",
+               "constraints, 'con.jac'"), call. = FALSE)
+  # Every derivative given is used and only the missing ones are
+  # differenced; analyt = FALSE differences all of them.
+  ctrl$analyt.gr <- !isFALSE(ctrl$analyt) && has_gr
+  ctrl$analyt.jac <- !isFALSE(ctrl$analyt) && (m == 0L || has_jac)
+  ctrl$analyt <- ctrl$analyt.gr && ctrl$analyt.jac
+  if (has_callback) ctrl$report <- TRUE
+  ctrl
+}

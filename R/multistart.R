@@ -267,9 +267,11 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   res <- lapply(runs, `[[`, "result")
   pick <- function(f, na) vapply(seq_len(k), function(i)
     if (has[i]) f(res[[i]]) else na, na)
+  # the solver's counters by name, one column per start
+  kinds <- c("function", "gradient", "constraints", "jacobian")
   counts <- vapply(seq_len(k), function(i)
-    if (has[i]) as.double(res[[i]]$counts) else rep(NA_real_, 4L),
-    numeric(4L))
+    if (has[i]) as.double(res[[i]]$counts[kinds]) else rep(NA_real_, 4L),
+    stats::setNames(numeric(4L), kinds))
   error <- vapply(runs, function(r)
     if (is.null(r$error)) NA_character_ else r$error, "")
   table <- data.frame(
@@ -279,8 +281,10 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     success = pick(function(r) isTRUE(r$success), FALSE),
     violation = pick(.violation, NA_real_),
     steps = pick(function(r) as.integer(r$steps), NA_integer_),
-    n.fn = as.integer(counts[1L, ]), n.gr = as.integer(counts[2L, ]),
-    n.con = as.integer(counts[3L, ]), n.jac = as.integer(counts[4L, ]),
+    n.fn = as.integer(counts["function", ]),
+    n.gr = as.integer(counts["gradient", ]),
+    n.con = as.integer(counts["constraints", ]),
+    n.jac = as.integer(counts["jacobian", ]),
     time = vapply(runs, function(r) as.double(r$time), 0),
     solution = NA_integer_,
     error = error, stringsAsFactors = FALSE)

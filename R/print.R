@@ -1,31 +1,46 @@
 # Printing, summary and plot of a zefmin result.
 
-print.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L), ...) {
+print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   cat("zefmin: ", if (isTRUE(x$success)) "success" else "no success", "\n",
       sep = "")
-  cat("convergence code: ", x$convergence, " (",
-      trimws(x$message, which = "right"), ")\n", sep = "")
+  cat("convergence code: ", .code_and_text(x), "\n", sep = "")
   hint <- .hint(x)
   if (!is.null(hint)) cat(strwrap(hint, prefix = "  ", width = 76), sep = "\n")
   cat("objective value:              ", format(x$value, digits = digits),
       "\n", sep = "")
   cat("largest constraint violation: ",
-      format(.violation(x), digits = digits), "\n", sep = "")
+      format(.violation(x), digits = 3L), "\n", sep = "")
   cat("steps: ", x$steps, "; evaluations: ",
       .counts_text(x$counts, length(x$constraints$nonlinear) > 0L), "\n",
       sep = "")
   if (isTRUE(x$scaling$rescaled))
-    cat("(in two runs: the second started at the first's end with the",
-        "variable scales of that point)\n")
-  cat("par:\n")
-  print(x$par, digits = digits, ...)
+    cat("(a second run started at the first's end with the variable scales",
+        "of that point)\n")
+  if (isTRUE(x$scaling$unscaled))
+    cat("(the result of a run without scaling: the scaled solve did not",
+        "succeed)\n")
+  n <- length(x$par)
+  if (n > max.par) {
+    cat("par (the first ", max.par, " of ", n, "; all in $par):\n", sep = "")
+    print(x$par[seq_len(max.par)], digits = digits, ...)
+  } else {
+    cat("par:\n")
+    print(x$par, digits = digits, ...)
+  }
   invisible(x)
+}
+
+# The termination code with its text, as print() and summary() show them:
+# the text without the trailing blanks that some of the solver's texts
+# carry (the result keeps the text as the solver gives it).
+.code_and_text <- function(x) {
+  paste0(x$convergence, " (", trimws(x$message, which = "right"), ")")
 }
 
 # The solver's counters in words; the constraint counters only where there
 # are nonlinear constraints.
 .counts_text <- function(counts, nonlinear) {
-  if (!nonlinear) counts <- counts[1:2]
+  if (!nonlinear) counts <- counts[c("function", "gradient")]
   paste(names(counts), counts, collapse = ", ")
 }
 
@@ -115,8 +130,7 @@ summary.zefmin <- function(object, ...) {
 print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
                                  ...) {
   cat("zefmin: ", if (isTRUE(x$success)) "success" else "no success",
-      ", convergence code ", x$convergence, " (",
-      trimws(x$message, which = "right"), ")\n", sep = "")
+      ", convergence code ", .code_and_text(x), "\n", sep = "")
   cat("objective value ", format(x$value, digits = digits), " after ",
       x$steps, " steps; largest constraint violation ",
       format(x$violation, digits = digits), "\n", sep = "")
@@ -143,39 +157,58 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
 }
 
 # Objective, constraint violation and Kuhn-Tucker measure against the step,
-# on log scales where the values are positive.
+# each panel with its title: the objective's distance to its final value
+# on a log scale (a stall then shows as one), the violation only where the
+# problem has constraints besides bounds, and a dashed line where a second
+# run (or the run without scaling) begins.
 plot.zefmin <- function(x, which = 1:3, ...) {
   h <- x$history
   if (is.null(h) || nrow(h) == 0L)
     stop("the result has no history: solve with control 'history' = TRUE",
          call. = FALSE)
-  which <- intersect(which, 1:3)
+  if (!is.numeric(which) || length(which) == 0L || any(!(which %in% 1:3)))
+    stop(sprintf(paste("'which' must be panels out of 1 (objective), 2",
+                       "(constraint violation) and 3 (Kuhn-Tucker measure),",
+                       "not %s"), paste(deparse(which), collapse = " ")),
+         call. = FALSE)
+  constrained <- length(x$constraints$linear) + length(x$constraints$nonlinear) > 0L
+  if (!constrained) which <- setdiff(which, 2L)
+  if (length(which) == 0L)
+    stop("a problem with bounds only has no constraint violation to plot",
+         call. = FALSE)
+  f_end <- x$value
+  gap <- abs(h$fx - f_end)
   panels <- list(
-    list(y = h$fx, ylab = "objective"),
-    list(y = h$upsi, ylab = "constraint violation"),
-    list(y = h$b2n, ylab = "Kuhn-Tucker measure b2n"))[which]
+    list(y = gap, ylab = "|f - final f|",
+         main = sprintf("objective: distance to its final value %s",
+                        format(f_end, digits = 7L))),
+    list(y = h$upsi, ylab = "violation (scaled)",
+         main = "constraint violation (summed, the solver's scaled problem)"),
+    list(y = h$b2n, ylab = "b2n (scaled)",
+         main = "Kuhn-Tucker measure b2n (the solver's scaled problem)"))[which]
+  runs <- if (is.null(h$run)) integer(0) else which(diff(h$run) != 0) + 1L
   op <- graphics::par(mfrow = c(length(panels), 1L),
-                      mar = c(4, 4.5, 1, 1) + 0.1)
+                      mar = c(4, 4.5, 2.2, 1) + 0.1)
   on.exit(graphics::par(op))
   for (p in panels) {
-    ok <- is.finite(p$y)
-    pos <- ok & p$y > 0
-    log_y <- any(pos) && all(p$y[ok] > 0)
-    # Zeros of a non-negative measure cannot go on a log scale: they are
-    # left out and the rest is drawn on one when the zeros are not all.
-    if (!log_y && any(pos) && all(p$y[ok] >= 0) && p$ylab != "objective") {
-      log_y <- TRUE
-      ok <- pos
-    }
+    ok <- is.finite(p$y) & p$y > 0
     if (!any(ok)) {
       graphics::plot.new()
-      graphics::title(ylab = p$ylab, xlab = "step")
+      graphics::title(main = p$main, ylab = p$ylab, xlab = "step")
       graphics::box()
+      graphics::text(0.5, 0.5, "no positive values to show")
       next
     }
-    graphics::plot(h$step.nr[ok], p$y[ok], type = "o", pch = 20,
-                   log = if (log_y) "y" else "", xlab = "step",
-                   ylab = p$ylab, ...)
+    graphics::plot(h$step.nr[ok], p$y[ok], type = "o", pch = 20, log = "y",
+                   xlab = "step", ylab = p$ylab, main = p$main,
+                   xlim = range(h$step.nr), ...)
+    for (k in runs) {
+      graphics::abline(v = h$step.nr[k] - 0.5, lty = 2, col = "grey40")
+      graphics::mtext(if (identical(h$run[k], 2L) && isTRUE(x$scaling$rescaled))
+                        "second run" else "run without scaling",
+                      side = 3, line = 0, at = h$step.nr[k], adj = 0,
+                      cex = 0.7, col = "grey30")
+    }
   }
   invisible(x)
 }

@@ -1,9 +1,105 @@
-# The parts of a zefmin() result that people read: the verdict, the
-# evaluation counts, the constraint values, multipliers, bounds and active
-# sides by constraint, the Kuhn-Tucker measures and the history. They are
-# built from the solver's list and the attribute "zefmin.run" that the
-# solver attaches to it before its state is released.
+# The result of a zefmin() run: the solver's list in the user's units with
+# the parts that people read: the verdict, the evaluation counts, the
+# constraint values, multipliers, bounds and active sides by constraint,
+# the Kuhn-Tucker measures and the history. They are built from the
+# solver's list and the attribute "zefmin.run" that the solver attaches to
+# it before its state is released.
 
+# The result of a run from the solver's list `res`: the problem `prob`
+# (.check_problem) with the bounds of con `con_b` and the names of its
+# values `con_names`, the scaling, the control list as the solver read it,
+# the user's fnscale, the evaluator `ev` and the start against which the
+# verdict judges the end (kept as the attribute "zefmin.start" for a second
+# run).
+.zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
+                           user_fnscale, ev, start) {
+  m <- length(con_b$lo)
+  res <- .in_user_units(res, prob, scl, ctrl, ev)
+  .warn_failed_evaluation(res, ev, ctrl, m)
+  res <- .judge_end(
+    res, attr(res, "zefmin.run", exact = TRUE),
+    list(lo = prob$lo, up = prob$up, A = prob$A, lin_lo = prob$lin_lo,
+         lin_up = prob$lin_up, con_lo = con_b$lo, con_up = con_b$up,
+         con_values = ev$con_values),
+    start, scl, user_fnscale, ev$objective)
+  if (!is.null(prob$par_names)) {
+    names(res$par) <- prob$par_names
+    names(res$gradf) <- prob$par_names
+  }
+  res <- .complete_result(
+    res, A = prob$A, con_values = if (m > 0L) ev$con_values,
+    con_names = con_names,
+    bounds = list(par = cbind(prob$lo, prob$up),
+                  linear = cbind(prob$lin_lo, prob$lin_up),
+                  nonlinear = cbind(con_b$lo, con_b$up)),
+    fnscale = ctrl$fnscale)
+  res$scaling <- .scaling_factors(scl, prob$par_names, rownames(prob$A),
+                                  con_names)
+  attr(res, "zefmin.start") <- start
+  class(res) <- "zefmin"
+  res
+}
+
+# The solver's list in the user's units, with its objective value and its
+# termination code.
+.in_user_units <- function(res, prob, scl, ctrl, ev) {
+  if (.scaled(scl)) res <- .unscale_list(res, scl)
+  # A variable with equal bounds is not differenced (a box of width 0 allows
+  # no difference): its gradient entry and its bound's multiplier are not
+  # known, rather than 0.
+  if (!ctrl$analyt.gr) {
+    fixed <- which(!is.na(prob$lo) & !is.na(prob$up) & prob$lo == prob$up)
+    if (length(fixed)) {
+      res$gradf[fixed] <- NA_real_
+      res$u[c(2L * fixed - 1L, 2L * fixed)] <- NA_real_
+    }
+  }
+  res$value <- ev$objective(res$par)
+  res$convergence <- attr(res, "zefmin.run", exact = TRUE)$code
+  res
+}
+
+# An end on an evaluation failure (-9, -10) warns which function failed:
+# the termination texts speak of evaluations only. Found out afterwards, at
+# 'par', so that the evaluations pay nothing for it.
+.warn_failed_evaluation <- function(res, ev, ctrl, m) {
+  if (!(res$convergence %in% c(-9L, -10L))) return(invisible(NULL))
+  objective_end <- res$convergence == -9L
+  cv <- if (!objective_end) ev$con_values(res$par)
+  bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
+  # the derivative concerned, when it is the user's (the other one may be
+  # differenced)
+  bad_deriv <- FALSE
+  if (!bad_value && objective_end && ctrl$analyt.gr)
+    bad_deriv <- !all(is.finite(ev$gradient(res$par)))
+  if (!bad_value && !objective_end && ctrl$analyt.jac && m > 0L)
+    bad_deriv <- !all(is.finite(ev$con_jacobian(res$par)))
+  warning(.failure_message(res$convergence, objective_end, bad_value,
+                           bad_deriv), call. = FALSE)
+}
+
+# The warning of a run that ended on an evaluation failure (-9, -10): the
+# value at 'par', its derivative there, or, with both finite, a value at a
+# point near 'par': at the trial points of the step from 'par' (the
+# termination text then says so) or at a point of the numerical
+# differences there.
+.failure_message <- function(code, objective_end, bad_value, bad_deriv) {
+  what <- if (objective_end) {
+    if (bad_deriv) "'gr'" else "'fn'"
+  } else {
+    if (bad_deriv) "'con.jac'" else "'con'"
+  }
+  sprintf("zefmin ended with code %d: %s returned a value that is not finite %s",
+          code, what, if (bad_value || bad_deriv) "at 'par'" else
+            paste("at a point near 'par' (a trial point of the step from",
+                  "'par', or a point of the numerical differences)"))
+}
+
+# The parts that people read, added to the solver's list `res` (par named)
+# from its attribute "zefmin.run": the counts and steps, the constraint
+# values, multipliers, bounds and active sides by kind of constraint
+# (`bounds`: the two sides of the bounds of the variables, the rows of A
+# and con), the history (with the solver's fnscale).
 .complete_result <- function(res, A, con_values, con_names, bounds, fnscale) {
   info <- attr(res, "zefmin.run", exact = TRUE)
   attr(res, "zefmin.run") <- NULL
@@ -17,25 +113,25 @@
   act <- info$active
   mult <- active <- bounds
   first <- 0L
-  for (j in seq_along(bounds)) {
-    b <- bounds[[j]]
+  for (kind in names(bounds)) {
+    b <- bounds[[kind]]
     k <- nrow(b)
     lo <- b[, 1L]
     up <- b[, 2L]
     lo[is.na(lo)] <- -Inf
     up[is.na(up)] <- Inf
     low <- 2L * (first + seq_len(k)) - 1L
-    dn <- list(labels[[j]], c("lower", "upper"))
-    bounds[[j]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
-    mult[[j]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
+    dn <- list(labels[[kind]], c("lower", "upper"))
+    bounds[[kind]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
+    mult[[kind]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
     # The sides of the solver's last active set ("equality" when both
     # bounds are equal).
     a <- character(k)
     a[act[low + 1L] == 1L] <- "upper"
     on <- act[low] == 1L
     a[on] <- ifelse(lo[on] == up[on], "equality", "lower")
-    names(a) <- labels[[j]]
-    active[[j]] <- a
+    names(a) <- labels[[kind]]
+    active[[kind]] <- a
     first <- first + k
   }
 
@@ -55,7 +151,7 @@
   res$multipliers <- mult
   res$bounds <- bounds
   res$active <- active
-  res$history <- .history_frame(info$history, names(res)[5:36], fnscale)
+  res$history <- .history_frame(info$history, fnscale)
   res
 }
 
@@ -67,13 +163,13 @@
   isTRUE(kkt[["violation"]] <= kkt[["violation.tol"]])
 }
 
-# The history table as a data frame: the solver's 32 columns, "fx" in the
-# units of fn (NA while the solver works on feasibility alone and does not
-# evaluate fn), "b2n0" and "b2n" NA where they were not computed, and "run"
-# (1; 2 for the steps of a second run, see .join_runs).
-.history_frame <- function(h, cols, fnscale) {
+# The history table as a data frame: the solver's 32 columns, named by the
+# binding ("step.nr" ... "infeas"), "fx" in the units of fn (NA while the
+# solver works on feasibility alone and does not evaluate fn), "b2n0" and
+# "b2n" NA where they were not computed, and "run" (1; 2 for the steps of a
+# second run, see .join_runs).
+.history_frame <- function(h, fnscale) {
   if (is.null(h)) return(NULL)
-  names(h) <- cols
   h$fx[h$scf == 0] <- NA
   h$fx <- h$fx * fnscale
   h$b2n0[h$b2n0 < 0] <- NA

@@ -48,9 +48,6 @@
 # scaled by its size.
 .parscale_band <- c(0.01, 100)
 
-# A finite bound at or beyond this counts as no bound in the solver.
-.solver_infinity <- 1e20
-
 # The scales that control 'parscale' gives for n variables (length 1 or n),
 # or NULL when it is NA (automatic). `ctrl` is a checked control list.
 .parscale_given <- function(ctrl, n) {
@@ -202,51 +199,6 @@
   none <- !is.na(b) & abs(b) >= .solver_infinity
   b[none] <- sign(b[none]) * Inf
   b / ps
-}
-
-# The step of the solver's first difference of each variable at y (in the
-# scaled variables), with its sign: the offset of the first point it
-# evaluates away from y, as plan_difference (src/linesearch/evaluate.cpp)
-# chooses it for the symmetric and the one-sided formulas; NA in the rare
-# cases it handles otherwise (a step raised to the rounding floor, a box too
-# narrow for the formula). Only a cache depends on it: a wrong guess costs
-# an evaluation.
-.difference_steps <- function(y, lo, up, ctrl) {
-  type <- ctrl$difftype
-  hdif <- min(0.1 * ctrl$epsfcn^c(1 / 2, 1 / 3, 1 / 7)[type], 0.01)
-  h <- .clamp(hdif * (1 + abs(y)), 0,
-              min(0.01, if (type == 3L) ctrl$taubnd / 4 else ctrl$taubnd))
-  floor <- 8 * .Machine$double.eps * abs(y)
-  room_up <- up - y
-  room_dn <- y - lo
-  step <- rep(NA_real_, length(y))
-  if (type == 1L) {
-    # the scheme's own direction (up from y >= 0), else the other one
-    own <- 2 * (y >= 0) - 1
-    down <- own < 0
-    own_room <- room_up
-    own_room[down] <- room_dn[down]
-    other_room <- room_dn
-    other_room[down] <- room_up[down]
-    other <- other_room >= h
-    step[other] <- -own[other] * h[other]
-    fits <- own_room >= h
-    step[fits] <- own[fits] * h[fits]
-  } else {
-    reach_sym <- if (type == 2L) 1 else 4
-    reach_one <- if (type == 2L) 2 else 6
-    one <- .vmax(.clamp(h * (if (type == 2L) 2 else 1), 0,
-                        ctrl$taubnd / reach_one), floor)
-    toward_up <- room_up >= room_dn
-    big <- room_dn
-    big[toward_up] <- room_up[toward_up]
-    sided <- big >= reach_one * one
-    step[sided] <- (2 * toward_up[sided] - 1) * one[sided]
-    sym <- room_up >= reach_sym * h & room_dn >= reach_sym * h
-    step[sym] <- h[sym]
-  }
-  step[h < floor] <- NA
-  step
 }
 
 # Forward differences of `f` (a vector function of the user's point) at the

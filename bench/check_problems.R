@@ -15,7 +15,9 @@
 ##    and the number of problems each peer solves is printed.
 ##
 ## Usage: Rscript bench/check_problems.R [--no-peers] [--filter=REGEX]
-## Exits with status 1 when any check fails.
+##          [--counts=FILE]
+## Exits with status 1 when any check fails. --counts writes the counts for
+## the test command to FILE: lines "passed N" and "failed N".
 
 local({
   args <- commandArgs(trailingOnly = FALSE)
@@ -173,4 +175,9 @@ if (peers) {
   if (length(none)) cat("solved by no peer:", paste(none, collapse = ", "), "\n")
 }
 cat(sprintf("%d passed, %d failed\n", length(P) - n_bad, n_bad))
+## --counts=FILE: the counts for the test command, one "key value" line each
+counts <- sub("^--counts=", "", grep("^--counts=", commandArgs(TRUE), value = TRUE))
+if (length(counts))
+  writeLines(c(sprintf("passed %d", length(P) - n_bad),
+               sprintf("failed %d", n_bad)), counts[length(counts)])
 if (n_bad > 0) quit(status = 1)

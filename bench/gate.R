@@ -23,13 +23,16 @@
 ##                                         "lib:PATH" the Rudirod installed in
 ##                                         library PATH (another build)
 ## Options: --filter=REGEX (problems), --cores=N (default: all), --out=FILE
-## (the results as CSV), --time-limit=S (seconds per solve, default 300).
+## (the results as CSV), --time-limit=S (seconds per solve, default 300),
+## --counts=FILE (the check's counts for the test command: lines "passed N"
+## and "failed N").
 ## The comparison lists what was lost and gained and every evaluation count
 ## (fn + gr calls, differences included) that grew more than twice. The
-## check also lists the solves that are solved but whose verdict is not a
-## success (zefmin's own verdict must agree). The last line is "N passed, N
-## failed": each problem and mode the baseline marks solved passes when it
-## is solved now with a success, and fails otherwise.
+## check also lists the solves that are solved but whose verdict is not the
+## success the baseline has (zefmin's own verdict must agree). The last line
+## is "N passed, N failed": each problem and mode the baseline marks solved
+## passes when it is solved now (with a success where the baseline has one),
+## and fails otherwise.
 
 bench_args <- commandArgs(trailingOnly = TRUE)
 bench_dir <- local({
@@ -188,7 +191,7 @@ for (v in variants) {
               sum(d$solved & d$mode == "values")))
 }
 if (opt_flag("update")) {
-  keep <- cur[, c("problem", "mode", "solved", "code", "evals")]
+  keep <- cur[, c("problem", "mode", "solved", "success", "code", "evals")]
   utils::write.csv(keep, baseline_file, row.names = FALSE)
   cat(sprintf("wrote %s\n", baseline_file))
   quit(status = 0)
@@ -199,13 +202,16 @@ if (length(variants) == 1L || !opt_flag("no-baseline")) {
   base <- utils::read.csv(baseline_file, stringsAsFactors = FALSE)
   if (nzchar(filter)) base <- base[grepl(filter, base$problem), ]
   lost <- gate_compare(base, cur, "the baseline", variants[1L])
-  m <- merge(base[base$solved, c("problem", "mode")], cur,
-             by = c("problem", "mode"))
+  judged <- base$solved & (is.null(base$success) | base$success %in% TRUE)
+  m <- merge(base[judged, c("problem", "mode")], cur, by = c("problem", "mode"))
   unjudged <- m[m$solved & !(m$success %in% TRUE), ]
-  cat(sprintf("solved without a success (%d):\n", nrow(unjudged)))
+  cat(sprintf("solved without the success of the baseline (%d):\n", nrow(unjudged)))
   if (nrow(unjudged)) print(unjudged[, c("problem", "mode", "code", "evals")],
                             row.names = FALSE)
   lost <- lost + nrow(unjudged)
   cat(sprintf("%d passed, %d failed\n", sum(base$solved) - lost, lost))
+  if (!is.null(opt_value("counts")))
+    writeLines(c(sprintf("passed %d", sum(base$solved) - lost),
+                 sprintf("failed %d", lost)), opt_value("counts"))
 }
 quit(status = if (lost > 0L) 1L else 0L)

@@ -174,7 +174,7 @@ skipped_row <- function(s, p, why) {
     solved = FALSE, f = NA_real_, fstar = p$fstar, ferr = NA_real_, viol = NA_real_,
     code = NA_character_, message = NA_character_,
     nf = NA_integer_, ng = NA_integer_, nc = NA_integer_, nj = NA_integer_,
-    evals = NA_integer_, time = NA_real_, reps = 0L, error = why,
+    evals = NA_integer_, steps = NA_integer_, time = NA_real_, reps = 0L, error = why,
     timeout = FALSE, stringsAsFactors = FALSE)
 }
 
@@ -200,6 +200,7 @@ solve_row <- function(s, p) {
     message = if (is.null(r)) NA_character_ else gsub("[\r\n,]+", " ", trimws(as.character(r$message))),
     nf = first$cnt$nf, ng = first$cnt$ng, nc = first$cnt$nc, nj = first$cnt$nj,
     evals = first$cnt$nf + first$cnt$ng,
+    steps = if (is.null(r$steps)) NA_integer_ else as.integer(r$steps),
     time = stats::median(times), reps = length(times),
     error = gsub("[\r\n,]+", " ", first$err), timeout = first$timeout,
     stringsAsFactors = FALSE)
@@ -329,6 +330,9 @@ per_solver <- do.call(rbind, lapply(solvers, function(s) {
                       errors = sum(!is.na(r$error) & !r$timeout & r$reps > 0),
                       timeouts = sum(r$timeout), skipped = sum(r$reps == 0),
                       median_evals = med(r$evals[r$solved]),
+                      median_steps = med(r$steps[r$solved]),
+                      # calls of fn per step (nloptr: per evaluation it asked for)
+                      fn_per_step = med((r$nf / r$steps)[r$solved & r$steps > 0]),
                       median_time_ms = 1000 * med(r$time[r$solved])))
 }))
 

@@ -141,7 +141,7 @@ solve_zefmin <- function(p, x0, f, analytic = TRUE, scale = NULL) {
   }
   r <- do.call(Rudirod::zefmin, args)
   list(par = r$par, code = r$convergence, message = r$message,
-       success = r$success)
+       success = r$success, steps = r$steps)
 }
 
 solve_nloptr <- function(p, x0, f, opts) {
@@ -153,7 +153,9 @@ solve_nloptr <- function(p, x0, f, opts) {
     eval_g_ineq = if (sc$n_ineq > 0) sc$g, eval_jac_g_ineq = if (sc$n_ineq > 0) sc$g_jac,
     eval_g_eq = if (sc$n_eq > 0) sc$h, eval_jac_g_eq = if (sc$n_eq > 0) sc$h_jac,
     opts = opts)
-  list(par = r$solution, code = r$status, message = r$message)
+  # nloptr counts its iterations as the evaluations of f it asked for
+  list(par = r$solution, code = r$status, message = r$message,
+       steps = r$iterations)
 }
 
 ## Difference derivatives over the user's values, as a user without
@@ -357,7 +359,7 @@ solve_ipopt <- function(p, x0, f, opts = peer_opts$ipopt) {
   status <- ipopt_status[as.character(r$status)]
   msg <- if (is.na(status)) paste("status", r$status) else unname(status)
   if (!is.null(state$err)) msg <- paste0(msg, " (last error in a user function: ", state$err, ")")
-  list(par = r$x, code = r$status, message = msg, iter = r$iter)
+  list(par = r$x, code = r$status, message = msg, iter = r$iter, steps = r$iter)
 }
 
 ## every solver: name, what it needs, and the call

@@ -22,7 +22,8 @@
     \code{"zefmin"} result (for \code{plot}).}
   \item{digits}{number of significant digits to print.}
   \item{which}{the panels to draw: 1 the objective, 2 the summed constraint
-    violation \code{upsi}, 3 the Kuhn-Tucker measure \code{b2n}.}
+    violation \code{upsi} (left out for a problem with bounds only), 3 the
+    Kuhn-Tucker measure \code{b2n}.}
   \item{...}{passed on to \code{print} (the table) or to \code{plot} (each
     panel).}
 }
@@ -50,10 +51,12 @@
   works on (see \sQuote{Scaling} in \code{\link{zefmin}}).
 
   \code{plot} needs the history (\code{control$history = TRUE}, the
-  default). It uses base graphics, one panel per measure, a log scale for
-  a measure whose values are positive (zeros of the violation and of
-  \code{b2n} are left out); steps in which the objective was not evaluated
-  have no point in the first panel.
+  default). It uses base graphics, one titled panel per measure, each on a
+  log scale (zeros are left out): the objective as its distance to the
+  final value, so that a stall shows as one; steps in which the objective
+  was not evaluated have no point in the first panel. A dashed line marks
+  where a second run (or the run without scaling) begins (see
+  \sQuote{Scaling} in \code{\link{zefmin}}).
 }
 \value{
   \code{summary}: a list of class \code{"summary.zefmin"} with the elements

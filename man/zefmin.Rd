@@ -16,7 +16,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
        con = NULL, con.jac = NULL, con.lower = -Inf, con.upper = Inf,
        control = list(), callback = NULL, name = NULL)
 
-\method{print}{zefmin}(x, digits = max(3L, getOption("digits") - 3L), ...)
+\method{print}{zefmin}(x, digits = getOption("digits"), max.par = 6L, ...)
 }
 \arguments{
   \item{par}{numeric vector of start values, all finite; its length is the
@@ -72,7 +72,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     report). At most 40 bytes of the name are used, cut before a character
     that does not fit whole.}
   \item{x}{a \code{"zefmin"} result.}
-  \item{digits}{number of significant digits to print.}
+  \item{digits}{number of significant digits of the objective value and of
+    \code{par} that \code{print} shows (\code{getOption("digits")}, 7, by
+    default).}
+  \item{max.par}{\code{print} shows at most this many values of \code{par}
+    (the first ones) and says how many there are.}
 }
 \details{
   Each derivative that is given is used and only the missing ones are
@@ -406,93 +410,33 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by
   \code{success}), 8 a stop by \code{callback}.
-  \tabular{rll}{
-    \strong{code} \tab \strong{meaning} \tab \strong{what to do} \cr
-    -15 \tab The solver's Kuhn-Tucker test held, but the differences of
-      \code{fn} cannot resolve its gradient at \code{par}: its values at
-      the difference points equal its value there up to rounding, while it
-      changes to first order over the size of a variable. \tab Give
-      \code{gr}; remove a large constant from \code{fn}. \cr
-    -14 \tab The solver's Kuhn-Tucker test held in its (scaled) units, but
-      \code{par} fails the test in the problem as it is written (see
-      \sQuote{Verdict}). \tab A \code{parscale} or \code{fnscale} that
-      makes the gradient tiny hides it: change them or leave the scaling
-      to \code{zefmin}; otherwise start elsewhere. \cr
-    -13 \tab The equality constraints are inconsistent: the fixed
-      variables and linear equalities contradict each other (found before
-      the first step; the run still returns the point of least violation
-      it reaches), or, after an end without progress at an infeasible point
-      (-1, -2, -5, -7, -12), the linearizations of the equalities at the
-      returned point contradict each other (dependent gradients, values
-      that do not follow), as for \code{x1^2 + x2^2 = 1} beside
-      \code{x1^2 + x2^2 = 2}. Replaces any other failure code. \tab Correct
-      or remove the equalities that cannot hold together; for nonlinear
-      ones, which may agree elsewhere, also try another start. \cr
-    -12 \tab No further progress at an infeasible point: a regular end (2
-      to 7) where the summed violation \code{upsi} is above the
-      feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m)
-      \cdot}{(n + nlin + m) *} \code{delmin}. \tab Try another start
-      point; check that the constraints can hold together; give
-      derivatives; rescale. \cr
-    -11 \tab The objective appears unbounded below: a variable without a
-      bound on that side reached the solver's stand-in for infinity
-      (\eqn{|x_i / parscale_i| \ge 10^{19}}{|x_i / parscale_i| >= 1e19},
-      in the scaled variables). \tab Check the model for a
-      missing bound or constraint, or a sign error in \code{fn}. \cr
-    -10 \tab \code{con} (or its Jacobian) cannot be evaluated at the
-      current point, or steps were cut short by points where it cannot be
-      evaluated until progress stopped (then the message is
-      \dQuote{constraint evaluation fails at the trial points of the
-      step}). \tab Keep the solver in the domain of \code{con} with
-      bounds; check \code{con.jac}. \cr
-    -9 \tab \code{fn} (or its gradient) cannot be evaluated at the current
-      point, or steps were cut short by points where it cannot be evaluated
-      until progress stopped (then the message is \dQuote{objective
-      evaluation fails at the trial points of the step}). \tab Keep the
-      solver in the domain of \code{fn} with bounds or constraints; check
-      \code{gr}. \cr
-    -8 \tab The quadratic subproblem's working set is singular. \tab
-      Remove redundant or dependent constraints; rescale variables and
-      constraints. \cr
-    -7 \tab The quadratic subproblem seems infeasible. \tab Check that the
-      constraints can hold together; start nearer to a feasible point. \cr
-    -6 \tab No descent direction from the subproblem. \tab Check the
-      derivatives (\code{\link{zefmin_check_derivatives}}); rescale. \cr
-    -5 \tab The correction is small at an infeasible point. \tab The
-      problem may have no feasible point near here: start elsewhere. \cr
-    -4 \tab The direction is not a descent direction. \tab Usually a wrong
-      gradient or Jacobian: check them; otherwise rescale. \cr
-    -3 \tab More than \code{control$iterma} steps. \tab Raise
-      \code{iterma}; give derivatives; rescale the problem. \cr
-    -2 \tab No acceptable step size. \tab Check the derivatives; with
-      differences try \code{difftype = 3} or give \code{gr} and
-      \code{con.jac}; rescale. \cr
-    -1 \tab The descent is negligible at an infeasible point. \tab A local
-      minimum of the violation: start elsewhere, or check that the
-      constraints can hold. \cr
-    0 \tab The Kuhn-Tucker conditions hold. \tab Success. \cr
-    1 \tab The Kuhn-Tucker conditions hold and the correction is small.
-      \tab Success. \cr
-    2 \tab The descent is negligible at an (almost) feasible point. \tab
-      See \code{success}; if \code{FALSE}, the objective's size hides its
-      changes (a large constant or a bad scale): rescale it, give
-      \code{gr}, or loosen \code{epsx}. \cr
-    3 \tab The relaxed Kuhn-Tucker conditions hold at a singular point.
-      \tab See \code{success}; dependent active constraints: remove
-      redundant ones. \cr
-    4 \tab Very slow progress (singular or ill-conditioned problem, or
-      differences too noisy). \tab See \code{success}; give derivatives;
-      rescale; loosen \code{epsx}. \cr
-    5 \tab \code{par} does not change any more (singular problem). \tab
-      See \code{success}; rescale; check the derivatives. \cr
-    6 \tab The correction is very small at an almost feasible but singular
-      point. \tab See \code{success}; remove redundant constraints. \cr
-    7 \tab The merit function has not changed for \eqn{\max(n, 10)} steps.
-      \tab See \code{success}; an infeasible end means the constraints may
-      not hold together; with differences give derivatives or loosen
-      \code{epsx}. \cr
-    8 \tab \code{callback} returned \code{FALSE}. \tab -- \cr
+  \describe{
+    \item{-15}{The solver's Kuhn-Tucker test held, but the differences of \code{fn} cannot resolve its gradient at \code{par}: its values at the difference points equal its value there up to rounding, while it changes to first order over the size of a variable. \emph{What to do:} Give \code{gr}; remove a large constant from \code{fn}.}
+    \item{-14}{The solver's Kuhn-Tucker test held in its (scaled) units, but \code{par} fails the test in the problem as it is written (see \sQuote{Verdict}). \emph{What to do:} A \code{parscale} or \code{fnscale} that makes the gradient tiny hides it: change them or leave the scaling to \code{zefmin}; otherwise start elsewhere.}
+    \item{-13}{The equality constraints are inconsistent: the fixed variables and linear equalities contradict each other (found before the first step; the run still returns the point of least violation it reaches), or, after an end without progress at an infeasible point (-1, -2, -5, -7, -12), the linearizations of the equalities at the returned point contradict each other (dependent gradients, values that do not follow), as for \code{x1^2 + x2^2 = 1} beside \code{x1^2 + x2^2 = 2}. Replaces any other failure code. \emph{What to do:} Correct or remove the equalities that cannot hold together; for nonlinear ones, which may agree elsewhere, also try another start.}
+    \item{-12}{No further progress at an infeasible point: a regular end (2 to 7) where the summed violation \code{upsi} is above the feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m) \cdot}{(n + nlin + m) *} \code{delmin}. \emph{What to do:} Try another start point; check that the constraints can hold together; give derivatives; rescale.}
+    \item{-11}{The objective appears unbounded below: a variable without a bound on that side reached the solver's stand-in for infinity (\eqn{|x_i / parscale_i| \ge 10^{19}}{|x_i / parscale_i| >= 1e19}, in the scaled variables). \emph{What to do:} Check the model for a missing bound or constraint, or a sign error in \code{fn}.}
+    \item{-10}{\code{con} (or its Jacobian) cannot be evaluated at the current point, or steps were cut short by points where it cannot be evaluated until progress stopped (then the message is \dQuote{constraint evaluation fails at the trial points of the step}). \emph{What to do:} Keep the solver in the domain of \code{con} with bounds; check \code{con.jac}.}
+    \item{-9}{\code{fn} (or its gradient) cannot be evaluated at the current point, or steps were cut short by points where it cannot be evaluated until progress stopped (then the message is \dQuote{objective evaluation fails at the trial points of the step}). \emph{What to do:} Keep the solver in the domain of \code{fn} with bounds or constraints; check \code{gr}.}
+    \item{-8}{The quadratic subproblem's working set is singular. \emph{What to do:} Remove redundant or dependent constraints; rescale variables and constraints.}
+    \item{-7}{The quadratic subproblem seems infeasible. \emph{What to do:} Check that the constraints can hold together; start nearer to a feasible point.}
+    \item{-6}{No descent direction from the subproblem. \emph{What to do:} Check the derivatives (\code{\link{zefmin_check_derivatives}}); rescale.}
+    \item{-5}{The correction is small at an infeasible point. \emph{What to do:} The problem may have no feasible point near here: start elsewhere.}
+    \item{-4}{The direction is not a descent direction. \emph{What to do:} Usually a wrong gradient or Jacobian: check them; otherwise rescale.}
+    \item{-3}{More than \code{control$iterma} steps. \emph{What to do:} Raise \code{iterma}; give derivatives; rescale the problem.}
+    \item{-2}{No acceptable step size. \emph{What to do:} Check the derivatives; with differences try \code{difftype = 3} or give \code{gr} and \code{con.jac}; rescale.}
+    \item{-1}{The descent is negligible at an infeasible point. \emph{What to do:} A local minimum of the violation: start elsewhere, or check that the constraints can hold.}
+    \item{0}{The Kuhn-Tucker conditions hold. \emph{What to do:} Success.}
+    \item{1}{The Kuhn-Tucker conditions hold and the correction is small. \emph{What to do:} Success.}
+    \item{2}{The descent is negligible at an (almost) feasible point. \emph{What to do:} See \code{success}; if \code{FALSE}, the objective's size hides its changes (a large constant or a bad scale): rescale it, give \code{gr}, or loosen \code{epsx}.}
+    \item{3}{The relaxed Kuhn-Tucker conditions hold at a singular point. \emph{What to do:} See \code{success}; dependent active constraints: remove redundant ones.}
+    \item{4}{Very slow progress (singular or ill-conditioned problem, or differences too noisy). \emph{What to do:} See \code{success}; give derivatives; rescale; loosen \code{epsx}.}
+    \item{5}{\code{par} does not change any more (singular problem). \emph{What to do:} See \code{success}; rescale; check the derivatives.}
+    \item{6}{The correction is very small at an almost feasible but singular point. \emph{What to do:} See \code{success}; remove redundant constraints.}
+    \item{7}{The merit function has not changed for \eqn{\max(n, 10)} steps. \emph{What to do:} See \code{success}; an infeasible end means the constraints may not hold together; with differences give derivatives or loosen \code{epsx}.}
+    \item{8}{\code{callback} returned \code{FALSE}.}
   }
+
   No code 0 to 7 is given at a point whose violation is above the
   feasibility tolerance, nor when a value at the returned point is not
   finite. After a failure \code{print} shows a hint along these lines.

@@ -19,41 +19,48 @@ bash "$root/tools/deps.sh" || { echo "0 passed, 1 failed"; exit 1; }
 # A suite that did not report counts as one failure.
 suite_missing() { failed=$((failed + 1)); status=1; }
 
-# Adds the counts of the CTest summary in log $1 to the totals and prints
-# the line with the prefix $2 (when given). Returns 1 when a test failed or
-# there is no summary.
-count_ctest() {
-  local line f t
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$1" | tail -n 1)
-  [ -z "${2:-}" ] || echo "$2${line:-no result}"
-  if [ -z "$line" ]; then suite_missing; return 1; fi
-  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
-  t=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-  passed=$((passed + t - f))
+# Adds the counts of a suite to the totals: file $1 holds them one
+# "key value" line each (passed, failed, skipped), as tools/testthat_count.R,
+# tools/junit_count.R and the benchmark scripts' --counts option write
+# them. Prints them with the prefix $2. Returns 1 when a test failed or the
+# suite left no counts.
+count_suite() {
+  local key value p="" f="" s=0
+  if [ -f "$1" ]; then
+    while read -r key value; do
+      case "$key" in
+        passed) p=$value ;;
+        failed) f=$value ;;
+        skipped) s=$value ;;
+      esac
+    done <"$1"
+  fi
+  if ! [[ "$p" =~ ^[0-9]+$ && "$f" =~ ^[0-9]+$ && "$s" =~ ^[0-9]+$ ]]; then
+    echo "${2}no result"
+    suite_missing
+    return 1
+  fi
+  echo "${2}$p passed, $f failed, $s skipped"
+  passed=$((passed + p))
   failed=$((failed + f))
   [ "$f" -eq 0 ] || { status=1; return 1; }
 }
 
-# Adds the counts of a testthat run (file $1, written by testthat_count.R)
-# to the totals and prints them with the prefix $2 (when given). Returns 1
-# when a test failed or the run did not finish.
-count_testthat() {
-  local p f
-  if [ ! -f "$1" ]; then suite_missing; return 1; fi
-  sed "s/^testthat/${2:-}testthat/" "$1"
-  p=$(sed -E 's/testthat: ([0-9]+) passed.*/\1/' "$1")
-  f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' "$1")
-  passed=$((passed + p))
-  failed=$((failed + f))
-  [ "$f" -eq 0 ] || { status=1; return 1; }
+# The counts of a CTest run from its JUnit file $1 into the counts file $2
+# (none when the run wrote no JUnit file).
+junit_counts() {
+  rm -f "$2"
+  [ -f "$1" ] && Rscript "$root/tools/junit_count.R" "$1" "$2"
 }
 
 echo "== C++ unit tests"
 build="$root/build/ci"
 if cmake -S "$root/tests/cpp" -B "$build" >"$work/cmake.log" 2>&1 &&
    cmake --build "$build" -j"$(nproc)" >>"$work/cmake.log" 2>&1; then
-  (cd "$build" && ctest --output-on-failure -j"$(nproc)") | tee "$work/ctest.log"
-  count_ctest "$work/ctest.log"
+  (cd "$build" && ctest --output-on-failure -j"$(nproc)" \
+     --output-junit "$work/ctest.xml") | tee "$work/ctest.log"
+  junit_counts "$work/ctest.xml" "$work/ctest.count"
+  count_suite "$work/ctest.count" "ctest: "
 else
   cat "$work/cmake.log"
   echo "C++ build failed"
@@ -69,7 +76,7 @@ if (cd "$work" && R CMD build "$root" >build.log 2>&1) &&
   R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/tools/testthat_count.R" \
     "$root/tests/testthat" "$work/testthat.count" || true
   [ -f "$work/testthat.count" ] || echo "testthat did not run"
-  count_testthat "$work/testthat.count"
+  count_suite "$work/testthat.count" "testthat: "
 
   echo "== R CMD check"
   if (cd "$work" && _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual "$work"/Rudirod_*.tar.gz >check.log 2>&1); then
@@ -106,9 +113,11 @@ if cmake -S "$root/tests/cpp" -B "$san_build" -DCMAKE_BUILD_TYPE=Debug \
      -DCMAKE_CXX_FLAGS="$san_flags -O1" \
      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$work/san-cmake.log" 2>&1 &&
    cmake --build "$san_build" -j"$(nproc)" >>"$work/san-cmake.log" 2>&1; then
-  (cd "$san_build" && env "${san_env[@]}" ctest --output-on-failure -j"$(nproc)") >"$work/san-ctest.log" 2>&1
-  if ! count_ctest "$work/san-ctest.log" "sanitizer C++: "; then
-    if grep -qE 'tests passed, [0-9]+ tests? failed out of' "$work/san-ctest.log"; then
+  (cd "$san_build" && env "${san_env[@]}" ctest --output-on-failure -j"$(nproc)" \
+     --output-junit "$work/san-ctest.xml") >"$work/san-ctest.log" 2>&1
+  junit_counts "$work/san-ctest.xml" "$work/san-ctest.count"
+  if ! count_suite "$work/san-ctest.count" "sanitizer C++: "; then
+    if [ -f "$work/san-ctest.count" ]; then
       grep -E '\*\*\*|Failed' "$work/san-ctest.log" | tail -n 20
     else
       tail -n 40 "$work/san-ctest.log"
@@ -130,7 +139,7 @@ if ls "$work"/Rudirod_*.tar.gz >/dev/null 2>&1 &&
      LD_PRELOAD="$(g++ -print-file-name=libasan.so)" R_LIBS="$san_lib${R_LIBS:+:$R_LIBS}" \
      Rscript "$root/tools/testthat_count.R" "$root/tests/testthat" "$work/san-testthat.count" \
      >"$work/san-testthat.log" 2>&1) || true
-  if ! count_testthat "$work/san-testthat.count" "sanitizer "; then
+  if ! count_suite "$work/san-testthat.count" "sanitizer testthat: "; then
     tail -n 40 "$work/san-testthat.log"
     [ -f "$work/san-testthat.count" ] || echo "sanitizer testthat did not finish"
   fi
@@ -146,34 +155,20 @@ if ls "$san_logs"/* >/dev/null 2>&1; then
 fi
 
 echo "== benchmark problem set (gradients, solutions, feasibility)"
-if Rscript "$root/bench/check_problems.R" --no-peers >"$work/problems.log" 2>&1; then :; fi
-tail -n 3 "$work/problems.log"
-line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/problems.log" | tail -n 1)
-if [ -n "$line" ]; then
-  p=${line%% passed*}
-  f=$(echo "$line" | sed -E 's/.* ([0-9]+) failed/\1/')
-  passed=$((passed + p))
-  failed=$((failed + f))
-  [ "$f" -eq 0 ] || status=1
-else
-  failed=$((failed + 1)); status=1
+if Rscript "$root/bench/check_problems.R" --no-peers \
+     --counts="$work/problems.count" >"$work/problems.log" 2>&1; then :; fi
+if ! count_suite "$work/problems.count" "problem definitions: "; then
+  tail -n 20 "$work/problems.log"
 fi
 
 echo "== benchmark gate (every problem the baseline solves is still solved)"
 # bench/gate.R against bench/baseline.csv, with the package built above
 if [ -d "$lib/Rudirod" ]; then
-  R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/bench/gate.R" >"$work/gate.log" 2>&1 || true
+  R_LIBS="$lib${R_LIBS:+:$R_LIBS}" Rscript "$root/bench/gate.R" \
+    --counts="$work/gate.count" >"$work/gate.log" 2>&1 || true
   sed -n '/^== default against the baseline/,$p' "$work/gate.log" | head -n 60
-  line=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/gate.log" | tail -n 1)
-  if [ -n "$line" ]; then
-    p=${line%% passed*}
-    f=$(echo "$line" | sed -E 's/.* ([0-9]+) failed/\1/')
-    passed=$((passed + p))
-    failed=$((failed + f))
-    [ "$f" -eq 0 ] || status=1
-  else
+  if ! count_suite "$work/gate.count" "gate: " && [ ! -f "$work/gate.count" ]; then
     tail -n 20 "$work/gate.log"
-    suite_missing
   fi
 else
   echo "no package build to run the gate with"

@@ -1,7 +1,8 @@
 // The entry points that R calls through .Call: call_zefmin runs one solve,
 // teardown releases what the solve left behind, solve_running tells whether
 // a solve runs. Also the host interface of the solver core for R and the
-// registration of the native routines.
+// registration of the native routines (those of the core's rules are in
+// core_rules.cpp).
 //
 // The solver state exists once per process, so the user's functions, which
 // run inside a solve, may call neither call_zefmin nor teardown: both refuse
@@ -36,14 +37,32 @@ void host_warning(const char* msg) { Rf_warningcall(R_NilValue, "%s", msg); }
 
 void host_check_interrupt() { R_CheckUserInterrupt(); }
 
+void raise_condition(const char* cls, const char* msg) {
+  SEXP cond = PROTECT(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(cond, 0, Rf_mkString(msg));
+  SET_VECTOR_ELT(cond, 1, R_NilValue);
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(names, 0, Rf_mkChar("message"));
+  SET_STRING_ELT(names, 1, Rf_mkChar("call"));
+  Rf_setAttrib(cond, R_NamesSymbol, names);
+  SEXP cls_v = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(cls_v, 0, Rf_mkChar(cls));
+  SET_STRING_ELT(cls_v, 1, Rf_mkChar("error"));
+  SET_STRING_ELT(cls_v, 2, Rf_mkChar("condition"));
+  Rf_setAttrib(cond, R_ClassSymbol, cls_v);
+  SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), cond));
+  Rf_eval(call, R_BaseEnv);
+  // stop() does not return
+  UNPROTECT(4);
+  Rf_error("%s", msg);
+}
+
 }  // namespace zefmin
 
 using zefmin::ProblemRecord;
 using zefmin::probrec;
 
 namespace {
-
-const double kBig = 1e20;
 
 // Whether a solve runs: set just before the driver starts and cleared
 // however it ends, also when an R error, an interrupt or a failed
@@ -257,8 +276,8 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   const double* lowv = REAL(lower_s);
   const double* upv = REAL(upper_s);
   for (int i = 0; i < nres; i++) {
-    p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -kBig;
-    p->upper[i] = R_finite(upv[i]) ? upv[i] : kBig;
+    p->lower[i] = R_finite(lowv[i]) ? lowv[i] : -zefmin::kSolverInfinity;
+    p->upper[i] = R_finite(upv[i]) ? upv[i] : zefmin::kSolverInfinity;
     // The solver would take a pair the wrong way round for two binding
     // sides.
     if (p->lower[i] > p->upper[i])
@@ -389,6 +408,9 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"teardown", routine(&teardown), 0},
       {"solve_running", routine(&solve_running), 0},
       {"optite_message", routine(&optite_message), 1},
+      {"start_in_bounds", routine(&start_in_bounds), 4},
+      {"difference_steps", routine(&difference_steps), 6},
+      {"solver_infinity", routine(&solver_infinity), 0},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);

@@ -12,6 +12,12 @@
 
 namespace zefmin {
 
+// The solver's stand-in for infinity: a bound at or beyond it in magnitude
+// is no bound, and the binding stores an absent bound as -/+ this value. R
+// holds the same number (.solver_infinity, R/bridge.R), which the entry
+// point solver_infinity reports for the test that they agree.
+const double kSolverInfinity = 1e20;
+
 // The call's data and control values, in R's transient memory (R_alloc):
 // released by R when call_zefmin returns.
 struct ProblemRecord {
@@ -70,6 +76,11 @@ extern ProblemRecord* probrec;
 // `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
 
+// Signals an R error condition of class c(cls, "error", "condition") with
+// the message `msg` and no call, so that R can catch it by its class; does
+// not return (it unwinds by longjmp like Rf_error).
+[[noreturn]] void raise_condition(const char* cls, const char* msg);
+
 // A new, unprotected result list of 40 named elements (see result.cpp).
 SEXP make_result(int row, double** table, const double* x,
                  const double* gradf, const double* u, const double* w,
@@ -78,6 +89,10 @@ SEXP make_result(int row, double** table, const double* x,
 
 // Termination text of a termination code, truncated toward zero.
 const char* optite_text(double optite);
+
+// The name of column c (1 ... IT_COLS) of the history table: the name of
+// its element in the result list ("step.nr" ... "infeas").
+const char* history_name(int c);
 
 // What the R layer cannot know after teardown: the evaluation counters,
 // the Kuhn-Tucker measures at the end, the final active set and (with
@@ -91,5 +106,21 @@ SEXP run_info();
 void trace_step(int k, int final);
 
 }  // namespace zefmin
+
+// The entry points that R calls through .Call (registered in entry.cpp).
+extern "C" {
+SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s, SEXP nofiles_s,
+                 SEXP name_s, SEXP namelen_s, SEXP lower_s, SEXP upper_s,
+                 SEXP lincoef_s, SEXP control, SEXP accfun, SEXP evalfun,
+                 SEXP Renv);
+SEXP teardown();
+SEXP solve_running();
+SEXP optite_message(SEXP codes);
+// The core's own rules for R (core_rules.cpp).
+SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
+SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
+                      SEXP epsfcn, SEXP taubnd);
+SEXP solver_infinity();
+}
 
 #endif

@@ -105,6 +105,8 @@ SEXP make_result(int row, double** table, const double* x,
   return list;
 }
 
+const char* history_name(int c) { return result_names[kFirstCol + c - 1]; }
+
 const char* optite_text(double optite) {
   // Truncated toward zero; termination_text knows which codes exist. A
   // value beyond int (NaN included) has no code and gives the "undefined"
@@ -136,8 +138,12 @@ void newx(const double* x, const double* u, int itstep, double** table,
 
 void solchk() {
   const char* message = end_text();
+  // A start point where the functions (or the differences near it) cannot
+  // be evaluated: a condition of its own class, which the R layer catches
+  // by that class.
   if (zs.step_nr == 0)
-    Rf_error("call_zefmin(): zefmin terminates without any iterations");
+    raise_condition("zefmin_no_steps",
+                    "call_zefmin(): zefmin terminates without any iterations");
   // The row of the last step, so that step.nr counts the steps (iterma = k
   // gives k) and the row's figures are those of the final report; the
   // values of the point itself from the state.

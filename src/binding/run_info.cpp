@@ -86,15 +86,20 @@ SEXP run_info() {
   SET_VECTOR_ELT(info, 3, act);
   for (int c = 1; c <= nres2; c++) INTEGER(act)[c - 1] = zs.act[c] != 0;
 
-  // The history table column by column, ready to become a data frame.
+  // The history table column by column, ready to become a data frame, its
+  // columns named like the result's elements of one row.
   if (probrec->history) {
     SEXP h = Rf_allocVector(VECSXP, IT_COLS);
     SET_VECTOR_ELT(info, 4, h);
+    SEXP nm = PROTECT(Rf_allocVector(STRSXP, IT_COLS));
     for (int c = 1; c <= IT_COLS; c++) {
       SEXP col = Rf_allocVector(REALSXP, steps);
       SET_VECTOR_ELT(h, c - 1, col);
       for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
+      SET_STRING_ELT(nm, c - 1, Rf_mkChar(history_name(c)));
     }
+    Rf_setAttrib(h, R_NamesSymbol, nm);
+    UNPROTECT(1);
   }
   // The termination code itself: the ends -9 and -10 have more than one
   // text (end_text), so the code cannot be read back from the message.

@@ -350,7 +350,11 @@ void unimin(double sig) {
     if (s > sigcross) {
       next = std::fmin(s / 2, std::fmax(sigcross, s * zs.redfac[j]));
     } else {
-      double q = 2 * (diff - s * dirder);
+      // The quadratic through phi(0) = ref, phi'(0) = dirder and
+      // phi(s) = phi1 = ref - diff has the curvature q / s^2 with
+      // q = 2 (phi1 - ref - s dirder) = -2 (diff + s dirder); its minimiser
+      // is -dirder s^2 / q where q > 0.
+      double q = -2 * (diff + s * dirder);
       if (q > zs.eps * (zs.scf * std::fabs(zs.fx) + zs.psi))
         next = std::fmin(s / 2, std::fmax(s * zs.redfac[j], -dirder * s * s / q));
       else

@@ -35,6 +35,13 @@ struct DiffPlan {
   double wt[7];
 };
 DiffPlan plan_difference(int i, double xi);
+// The same plan for a variable with the bounds xlow, xup (on where xlow_on,
+// xup_on) and the scale sc, by the scheme difftype with the base step hdif,
+// the reach taubnd and the rounding unit eps: the rule itself, without the
+// state.
+DiffPlan plan_difference(double xi, double xlow, double xup, int xlow_on,
+                         int xup_on, double sc, int difftype, double hdif,
+                         double taubnd, double eps);
 
 // Base relative difference step for a scheme (shared with the Hessian).
 double diff_base_step(int difftype, double epsfcn);

@@ -17,11 +17,10 @@ namespace {
 
 // Difference step for a variable at xi (user coordinates). The extrapolated
 // scheme reaches out to 4h, so its bound is a quarter of taubnd.
-double diff_step(double xi) {
-  double h = zs.hdif * (1 + std::fabs(xi));
+double diff_step(double xi, double hdif, int difftype, double taubnd) {
+  double h = hdif * (1 + std::fabs(xi));
   if (h > 0.01) h = 0.01;
-  double tb = (zs.difftype == 1 || zs.difftype == 2) ? zs.taubnd
-                                                     : zs.taubnd / 4;
+  double tb = (difftype == 1 || difftype == 2) ? taubnd : taubnd / 4;
   if (h > tb) h = tb;
   return h;
 }
@@ -46,29 +45,36 @@ const double kOneSidedStep = 2.0;
 
 }  // namespace
 
+DiffPlan plan_difference(int i, double xi) {
+  return plan_difference(xi, zs.xlow[i], zs.xup[i], zs.xlow_on[i],
+                         zs.xup_on[i], zs.xsc[i], zs.difftype, zs.hdif,
+                         zs.taubnd, zs.eps);
+}
+
 // Offsets of the points in units of the step: forward {0, s}; central
 // {1, -1} or one-sided {0, s, 2s}; extrapolated {-1, 1, -2, 2, -4, 4} or
 // one-sided {0, s, ..., 6s}, s = +1 or -1 towards the side with room.
-DiffPlan plan_difference(int i, double xi) {
+DiffPlan plan_difference(double xi, double xlow, double xup, int xlow_on,
+                         int xup_on, double sc, int difftype, double hdif,
+                         double taubnd, double eps) {
   DiffPlan p;
   p.count = 0;
   p.standard = 0;
-  const double sc = zs.xsc[i];
-  const double lo = zs.xlow_on[i] ? zs.xlow[i] * sc : -HUGE_VAL;
-  const double up = zs.xup_on[i] ? zs.xup[i] * sc : HUGE_VAL;
-  if (zs.xlow_on[i] && zs.xup_on[i] && !(zs.xlow[i] < zs.xup[i])) return p;
+  const double lo = xlow_on ? xlow * sc : -HUGE_VAL;
+  const double up = xup_on ? xup * sc : HUGE_VAL;
+  if (xlow_on && xup_on && !(xlow < xup)) return p;
   const double room_up = std::fmax(0.0, up - xi);
   const double room_dn = std::fmax(0.0, xi - lo);
-  double h = diff_step(xi);
+  double h = diff_step(xi, hdif, difftype, taubnd);
   // a few units of rounding of xi at least: below that the points would
   // coincide with xi or each other
-  const double floor = 8 * zs.eps * std::fabs(xi);
+  const double floor = 8 * eps * std::fabs(xi);
   int raised = 0;
   if (h < floor) {
     h = floor;
     raised = 1;
   }
-  const int type = zs.difftype == 1 ? 1 : (zs.difftype == 2 ? 2 : 3);
+  const int type = difftype == 1 ? 1 : (difftype == 2 ? 2 : 3);
   // reach of the symmetric stencil and of the one-sided one, in steps
   const int reach_sym = type == 1 ? 0 : (type == 2 ? 1 : 4);
   const int reach_one = type == 1 ? 1 : (type == 2 ? 2 : 6);
@@ -103,7 +109,7 @@ DiffPlan plan_difference(int i, double xi) {
     // formula is accurate enough at the scheme's own step. Its reach stays
     // within taubnd (unless the floor is larger).
     if (type == 2) h *= kOneSidedStep;
-    const double cap = zs.taubnd / reach_one;
+    const double cap = taubnd / reach_one;
     if (h > cap) h = std::fmax(cap, floor);
     if (big >= reach_one * h) {
       sym = 0;

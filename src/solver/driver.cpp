@@ -58,25 +58,34 @@ void fresh_state() {
   z.big = kDefaults.big;
 }
 
-// Moves start values that lie outside their bounds into them; returns
-// whether any value moved.
-int correct_start() {
-  SolverState& z = zs;
+}  // namespace
+
+int correct_start(int n, double* x, const double* low, const double* up,
+                  const int* low_on, const int* up_on, double del0) {
   int corr = 0;
-  for (int i = 1; i <= z.n; i++) {
-    if (!(z.low[i] > z.x[i] || z.x[i] > z.up[i])) continue;
-    if (z.xlow_on[i] && z.xup_on[i])
-      z.x[i] = (z.low[i] + z.up[i]) * 0.5;
-    else if (z.xlow_on[i])
-      z.x[i] = z.low[i] + 2.0 * z.del0;
-    else if (z.xup_on[i])
-      z.x[i] = z.up[i] - 2.0 * z.del0;
+  for (int i = 1; i <= n; i++) {
+    if (!(low[i] > x[i] || x[i] > up[i])) continue;
+    if (low_on[i] && up_on[i])
+      x[i] = (low[i] + up[i]) * 0.5;
+    else if (low_on[i])
+      x[i] = low[i] + 2.0 * del0;
+    else if (up_on[i])
+      x[i] = up[i] - 2.0 * del0;
     corr = 1;
   }
   return corr;
 }
 
-}  // namespace
+double reduced_del0(double del0, int n, int nres, const double* low,
+                    const double* up, const double* xsc) {
+  for (int i = 1; i <= nres; i++) {
+    if (up[i] == low[i]) continue;
+    const double s = i <= n ? xsc[i] : 1.0;
+    const double r = (up[i] - low[i]) / (4.0 * s);
+    if (r < del0) del0 = r;
+  }
+  return del0;
+}
 
 void report_basename(const char* name, char* base) {
   int m = 0;
@@ -131,12 +140,7 @@ void run_solver() {
 
   // The activity tolerance must not exceed a quarter of any range.
   z.nres = n + z.nlin + z.nonlin;
-  for (int i = 1; i <= z.nres; i++) {
-    if (z.up[i] == z.low[i]) continue;
-    const double s = i <= n ? z.xsc[i] : 1.0;
-    const double r = (z.up[i] - z.low[i]) / (4.0 * s);
-    if (r < z.del0) z.del0 = r;
-  }
+  z.del0 = reduced_del0(z.del0, n, z.nres, z.low, z.up, z.xsc);
 
   for (int i = 1; i <= n; i++) {
     z.xlow[i] = z.low[i];
@@ -144,7 +148,9 @@ void run_solver() {
     z.xup[i] = z.up[i];
     z.xup_on[i] = z.up[i] < z.big;
   }
-  if (correct_start() && messages_on()) putmsg(MSG_START_CORRECTED);
+  if (correct_start(n, z.x, z.low, z.up, z.xlow_on, z.xup_on, z.del0) &&
+      messages_on())
+    putmsg(MSG_START_CORRECTED);
 
   for (int i = 1; i <= n; i++) {
     z.xstart[i] = z.x[i];

@@ -44,6 +44,15 @@ void run_solver();
 void interrupt_point(double work);
 // The 8-character report-file base name of `name` into base[9].
 void report_basename(const char* name, char* base);
+// The start values x[1..n] that lie outside their bounds low/up[1..n] moved
+// into them: to the midpoint where both bounds are on (low_on, up_on), else
+// 2 * del0 inside the one bound; returns whether any value moved.
+int correct_start(int n, double* x, const double* low, const double* up,
+                  const int* low_on, const int* up_on, double del0);
+// del0 at most a quarter of every range low/up[1..nres] that is not an
+// equality, the ranges of the variables 1..n in units of xsc.
+double reduced_del0(double del0, int n, int nres, const double* low,
+                    const double* up, const double* xsc);
 
 // ---- defaults.cpp
 // The method's defaults, one table for the driver and for any host that

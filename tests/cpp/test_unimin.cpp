@@ -225,16 +225,29 @@ TEST_F(Unimin, ScriptedReductions) {
     std::vector<double> values;
     std::vector<double> trials;
   };
+  // The quadratic through phi(0) = 0, phi'(0) = dirder = -1 and phi(s) has
+  // q = -2 (diff + s dirder) with diff = -phi(s): its minimiser s^2 / q,
+  // kept within [s redfac, s / 2].
   const Case cases[] = {
-      // diff = 0, dirder = -1: q = 2, candidate 0.5
+      // diff = 0: q = 2, candidate 0.5
       {"quadratic on the first trial", {0, -1}, {1, 0.5}},
-      // second trial: diff = 1e-4 < 5e-4, q = 2*(1e-4 + 0.5), candidate
-      // 0.25/q lies between 0.5*0.25 and 0.5/2
+      // second trial: an increase of 0.1 at s = 0.5, q = 2 (0.1 + 0.5), the
+      // candidate 0.25 / q lies between 0.5 * 0.25 and 0.5 / 2
       {"quadratic candidate inside its bounds",
-       {0, -1e-4, -1},
-       {1, 0.5, 0.25 / (2 * (1e-4 + 0.5))}},
-      // a large increase makes q negative: plain reduction by 0.25
-      {"negative curvature estimate: redfac", {0, 10, -1}, {1, 0.5, 0.125}},
+       {0, 0.1, -1},
+       {1, 0.5, 0.25 / (2 * (0.1 + 0.5))}},
+      // too small a decrease (1e-4 < 5e-4): q = 2 (0.5 - 1e-4), the
+      // candidate just above 0.25 is cut to s / 2
+      {"quadratic candidate above half the step", {0, -1e-4, -1}, {1, 0.5, 0.25}},
+      // a large increase: the quadratic's minimiser lies below the
+      // reduction factor's step, which bounds it
+      {"large increase: at least redfac", {0, 10, -1}, {1, 0.5, 0.125}},
+      // an increase of 0.3 at s = 0.125 (third trial, redfac 0.1): the
+      // quadratic gives a step between 0.0125 and 0.0625, where the
+      // curvature read with the wrong sign would be negative and give 0.0125
+      {"increase: the quadratic step, not the fixed factor",
+       {0, 10, 0.3, -1},
+       {1, 0.5, 0.125, 0.125 * 0.125 / (2 * (0.3 + 0.125))}},
       // phi1 = phi exactly: a positive decrease is demanded
       {"no decrease is not enough", {0, 0, 0, -1}, {1, 0.5, 0.25, 0.125}},
   };
@@ -402,11 +415,13 @@ TEST_F(Unimin, FailureLeavesIterateUnchanged) {
     size_t trials;
   };
   const Case cases[] = {
-      // 1, 0.5, 0.125, then 0.1 each time until sig < 2^-26
-      {"step too small", 40, 1, 1, 9},
-      // the test is on the length of the step: with |d| = 100 two more
+      // phi rises by s along d while dirder = -1: the quadratic's
+      // minimiser s^2 / q, q = 4 s, is s / 4; so 1, 0.5 (redfac 0.5),
+      // 0.125, then a quarter each time until sig < 2^-26: 14 trials
+      {"step too small", 40, 1, 1, 14},
+      // the test is on the length of the step: with |d| = 100 three more
       // reductions until sig |d| < 2^-26
-      {"step too small, long direction", 40, 1, 100, 11},
+      {"step too small, long direction", 40, 1, 100, 17},
       {"trial budget", 3, 1, 1, 3},
       {"no trial at all", 0, 1, 1, 0},
   };

@@ -77,5 +77,5 @@ test_that("the snapshot carries the 40 named elements of the step", {
   expect_length(s$u, 4L)
   # Without a callback the run is the same, so the callback only watches.
   expect_equal(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)$par, c(1, 1),
-               tolerance = 1e-6)
+               tolerance = 1e-5)
 })

@@ -26,7 +26,7 @@ test_that("every evaluation receives (mode, function number, point)", {
 })
 
 # A failure at the start point ends the run before its first step, which
-# the result builder reports as an error.
+# the result builder reports as an error of class "zefmin_no_steps".
 no_steps <- "call_zefmin(): zefmin terminates without any iterations"
 
 test_that("the error indicator marks a point as failed only when above 0", {
@@ -38,7 +38,8 @@ test_that("the error indicator marks a point as failed only when above 0", {
     direct_call(c(3, 3), ev)
   }
   for (ind in c(0.5, 1)) {
-    expect_error(run_with_indicator(ind), no_steps, fixed = TRUE, info = ind)
+    expect_error(run_with_indicator(ind), no_steps, fixed = TRUE,
+                 class = "zefmin_no_steps", info = ind)
   }
   for (ind in c(0, -1, NaN)) {
     expect_equal(run_with_indicator(ind)$par, c(1, 1), tolerance = 1e-6,
@@ -57,7 +58,7 @@ test_that("a failed constraint at the start point ends the run at once", {
   }
   expect_error(direct_call(c(1, 1), ev, nonlin = 1L, lower = c(-Inf, -Inf, 0),
                            upper = c(Inf, Inf, Inf)),
-               no_steps, fixed = TRUE)
+               no_steps, fixed = TRUE, class = "zefmin_no_steps")
 })
 
 test_that("answers of the wrong shape are errors, integer answers are accepted", {

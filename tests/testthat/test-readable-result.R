@@ -57,14 +57,15 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
   runs <- list(
     # Kuhn-Tucker end
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr), 0L, TRUE),
-    # code 2 at the solution: an offset of 100 hides the last progress
-    list(zefmin(c(-1.2, 1), rosen(100), rosenbrock_gr), 2L, TRUE),
+    # an offset of 100: a Kuhn-Tucker end at the solution all the same
+    list(zefmin(c(-1.2, 1), rosen(100), rosenbrock_gr), 0L, TRUE),
     # code 2 with f 3e-5 above the optimum: the offset hides the progress,
     # and the end is a solution relative to the objective's value (3e-15)
     list(zefmin(c(-1.2, 1), rosen(1e10), rosenbrock_gr), 2L, TRUE),
-    # no feasible point: the solver's regular end 7 is reported as -12
+    # no feasible point: a failure (-12 for an infeasible regular end is
+    # tested in test-honest-ends.R)
     list(zefmin(c(1, 1), sum, function(x) c(1, 1), con = function(x) sum(x^2),
-                con.jac = function(x) 2 * x, con.upper = -1), -12L, FALSE),
+                con.jac = function(x) 2 * x, con.upper = -1), -2L, FALSE),
     # failures: the step limit, the callback's stop
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, control = list(iterma = 3)),
          -3L, FALSE),
@@ -188,4 +189,28 @@ test_that("a row of A or a value of con without any bound is named in one warnin
     zefmin(c(0, 0), f, A = c(1, 1), con = function(x) c(x[1], x[2]), con.lower = c(-Inf, 0)),
     "row 1 of 'A' and value 1 of 'con' have no finite bound")
   expect_silent(zefmin(c(0, 0), f, A = c(1, 1), lin.lower = 0))
+})
+
+test_that("print shows the value to 7 digits and a long par in part; plot refuses panels it has not", {
+  r <- zefmin(rep(0.5, 20), function(x) 8344.5927 + sum((x - seq_along(x) / 10)^2))
+  out <- capture.output(print(r))
+  expect_match(out, "objective value: +8344.593$", all = FALSE)
+  expect_match(out, "par \\(the first 6 of 20; all in \\$par\\)", all = FALSE)
+  expect_length(grep("^\\[1\\]", out), 1L)
+  pdf(NULL)
+  on.exit(grDevices::dev.off(), add = TRUE)
+  expect_error(plot(r, which = 5), "'which' must be panels out of 1")
+  # bounds only: no violation panel, and asking for it alone says why
+  expect_error(plot(r, which = 2), "bounds only has no constraint violation")
+})
+
+test_that("the result keeps the solver's text; print and summary show it without its trailing blanks", {
+  res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
+                callback = function(info) FALSE)
+  expect_identical(res$message,
+                   paste0("user required termination", strrep(" ", 32)))
+  expect_output(print(res), "convergence code: 8 (user required termination)\n",
+                fixed = TRUE)
+  expect_output(print(summary(res)),
+                "convergence code 8 (user required termination)\n", fixed = TRUE)
 })

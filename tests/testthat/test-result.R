@@ -109,9 +109,12 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   expect_identical(info$code, 0L)
   expect_true(all(info$counts[1:2] > 0))
   expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))
-  expect_length(info$history, 32L)
-  expect_identical(lengths(info$history), rep(info$steps, 32L))
-  expect_identical(info$history[[1]], as.double(seq_len(info$steps)))
+  # the history's columns carry the names of the result's elements of one
+  # step, from "step.nr" to "infeas"
+  expect_identical(names(info$history),
+                   result_names[match("step.nr", result_names):match("infeas", result_names)])
+  expect_identical(unname(lengths(info$history)), rep(info$steps, 32L))
+  expect_identical(info$history$step.nr, as.double(seq_len(info$steps)))
   expect_identical(info$kkt[["nres"]], 3)
   # Without the key "history" (read as NA, true) the table comes too;
   # FALSE leaves it out.

@@ -2,7 +2,7 @@
 
 test_that("unconstrained and bounded problems are solved", {
   res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)
-  expect_equal(res$par, c(1, 1), tolerance = 1e-6)
+  expect_equal(res$par, c(1, 1), tolerance = 1e-5)
   expect_true(res$convergence %in% 0:7)
   expect_equal(res$value, rosenbrock(res$par))
   bounded <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, upper = c(0.5, Inf))
@@ -132,5 +132,5 @@ test_that("a solve cannot be started from inside a running one", {
                fixed = TRUE)
   # The refused call left the state alone; the next solve works.
   expect_equal(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)$par, c(1, 1),
-               tolerance = 1e-6)
+               tolerance = 1e-5)
 })

@@ -1,59 +1,5 @@
-# Checks of the user's problem beyond its shape: constraints that constrain
-# nothing, and derivatives that do not match the functions they belong to.
-
-# A row of A or a value of con without a finite bound on either side
-# constrains nothing; almost always a bound was forgotten. One warning names
-# them all.
-.warn_unbounded <- function(lin_lo, lin_up, lin_names, con_lo, con_up,
-                            con_names) {
-  free <- function(lo, up) which(!is.finite(lo) & !is.finite(up))
-  label <- function(i, names, what) {
-    s <- sprintf("%s %d", what, i)
-    if (!is.null(names) && length(names) >= max(i, 0L)) {
-      named <- !is.na(names[i]) & names[i] != ""
-      s[named] <- sprintf("%s (\"%s\")", s[named], names[i][named])
-    }
-    s
-  }
-  i_lin <- free(lin_lo, lin_up)
-  i_con <- free(con_lo, con_up)
-  k <- length(i_lin) + length(i_con)
-  if (k == 0L) return(invisible(NULL))
-  parts <- c(
-    if (length(i_lin))
-      paste(paste(label(i_lin, lin_names, "row"), collapse = ", "), "of 'A'"),
-    if (length(i_con))
-      paste(paste(label(i_con, con_names, "value"), collapse = ", "),
-            "of 'con'"))
-  forgot <- c(if (length(i_lin)) c("'lin.lower'", "'lin.upper'"),
-              if (length(i_con)) c("'con.lower'", "'con.upper'"))
-  warning(sprintf(paste("%s %s no finite bound on either side and %s",
-                        "nothing: is a bound missing (%s)?"),
-                  paste(parts, collapse = " and "),
-                  if (k == 1L) "has" else "have",
-                  if (k == 1L) "constrains" else "constrain",
-                  paste(forgot, collapse = ", ")),
-          call. = FALSE)
-  invisible(NULL)
-}
-
-# The start point and the user's functions of a problem, checked before
-# anything evaluates them (zefmin(), zefmin_check_derivatives() and
-# zefmin_multistart()).
-.check_par_and_functions <- function(par, fn, gr, con, con.jac,
-                                     callback = NULL) {
-  if (!is.numeric(par) || length(par) == 0L)
-    stop("'par' must be a non-empty numeric vector", call. = FALSE)
-  if (!all(is.finite(par)))
-    stop("'par' must hold finite values only", call. = FALSE)
-  .check_function(fn, "fn")
-  .check_function(gr, "gr", null_ok = TRUE)
-  .check_function(con, "con", null_ok = TRUE)
-  .check_function(con.jac, "con.jac", null_ok = TRUE)
-  .check_function(callback, "callback", null_ok = TRUE)
-  if (!is.null(con.jac) && is.null(con))
-    stop("'con.jac' is given without 'con'", call. = FALSE)
-}
+# zefmin_check_derivatives(): the user's derivatives against differences of
+# the functions they belong to, with plain words for the usual mistakes.
 
 zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
                                      upper = Inf, con = NULL, con.jac = NULL,
@@ -80,8 +26,7 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   # The functions whose derivatives are checked, one value vector each, and
   # their derivatives as (functions x variables) matrices.
   # par moved into the bounds as zefmin() moves it (default del0)
-  x1 <- .start_in_bounds(as.double(par), lo, up, .start_del0(
-    .control_defaults$del0, list(lo, up), list(numeric(0), numeric(0))))
+  x1 <- .start_in_bounds(par, lo, up, .control_defaults$del0)
   c1 <- if (!is.null(con)) con(at(x1), ...)
   m <- length(c1)
   value <- function(x) {

@@ -1,0 +1,93 @@
+# The start point of a solve: the user's functions as functions of the
+# point alone, the start point moved into the bounds as the solver moves it,
+# and what the scaling and the verdict take from the functions there.
+
+# The user's functions as functions of the point alone (NULL for those not
+# given): the point with the names of 'par', the further arguments of
+# zefmin() passed on.
+.user_functions <- function(par_names, fn, gr, con, con.jac, ...) {
+  at <- function(x) {
+    names(x) <- par_names
+    x
+  }
+  list(fn = function(x) fn(at(x), ...),
+       gr = if (!is.null(gr)) function(x) gr(at(x), ...),
+       con = if (!is.null(con)) function(x) con(at(x), ...),
+       con.jac = if (!is.null(con.jac)) function(x) con.jac(at(x), ...))
+}
+
+# The bounds of the solver's problem, in the order it takes them: the
+# variables' (in the scaled variables, y_lo and y_up), the rows of A times
+# their factors, then those of con (`con_lo`, `con_up`, as given).
+.solver_bounds <- function(y_lo, y_up, prob, scl, con_lo, con_up) {
+  list(lower = c(y_lo, prob$lin_lo * scl$sl, con_lo),
+       upper = c(y_up, prob$lin_up * scl$sl, con_up))
+}
+
+# The start point as the solver takes it: moved into the bounds by the
+# solver's own rule (R/core_rules.R), in the scaled variables, so that the
+# checks call the user's functions inside the bounds and their values serve
+# the solver's first requests. The bounds of con count for the move's del0
+# but are known only once con has been evaluated: the move takes them as
+# given, and `move(con_lo, con_up)` moves the point again for others. Also
+# the scaled bounds of the variables (`y_lo`, `y_up`), the given point in
+# the scaled variables (`y_given`), the moved one (`y`) and in the user's
+# units (`x`).
+.start_point <- function(prob, scl, ctrl, con.lower, con.upper) {
+  y_lo <- .scale_bound(prob$lo, scl$ps)
+  y_up <- .scale_bound(prob$up, scl$ps)
+  y_given <- prob$x0 / scl$ps
+  move <- function(con_lo, con_up) {
+    con <- .con_bounds_as_given(con_lo, con_up)
+    b <- .solver_bounds(y_lo, y_up, prob, scl, con$lower, con$upper)
+    .start_in_bounds(y_given, b$lower, b$upper, ctrl$del0)
+  }
+  y <- move(con.lower, con.upper)
+  list(y_lo = y_lo, y_up = y_up, y_given = y_given, y = y,
+       x = .to_user(y, scl), move = move)
+}
+
+# The bounds of con as given, before con has been evaluated, recycled to
+# one length for the start point's del0; none where their types or lengths
+# do not fit each other (they are refused later).
+.con_bounds_as_given <- function(lo, up) {
+  fit <- (is.numeric(lo) || is.logical(lo)) &&
+    (is.numeric(up) || is.logical(up)) && length(lo) > 0L &&
+    length(up) > 0L &&
+    (length(lo) == 1L || length(up) == 1L || length(lo) == length(up))
+  if (!fit) return(list(lower = numeric(0), upper = numeric(0)))
+  len <- max(length(lo), length(up))
+  list(lower = rep_len(as.double(lo), len), upper = rep_len(as.double(up), len))
+}
+
+# What the start point gives the scaling and the verdict, from the answers
+# `vals` of the functions there (.start_values) and the bounds of con
+# `con_b`: with scaling on, the factors of the objective and of con
+# (R/scaling.R); without, for an objective without its gradient, its slopes
+# at the points of the solver's first differences, which they serve. Returns
+# the scaling `scl`, the point `y` that the solver gets (the given one,
+# which it moves itself, unless the scaled ranges of con would move it
+# elsewhere than the checks did) and the objective's gradient at the start
+# in the user's units `g` (NULL where not known).
+.start_scaling <- function(scl, start, vals, user, ctrl, con_b) {
+  y0 <- start$y
+  y_start <- start$y_given
+  scl$sc <- rep(1, vals$m)
+  if (scl$on) {
+    scl <- .function_factors(scl, y0, start$y_lo, start$y_up, ctrl, user$fn,
+                             vals$f, vals$g, user$con, vals$c, vals$J,
+                             con_b$lo, con_b$up)
+    if (!identical(start$move(con_b$lo * scl$sc, con_b$up * scl$sc), y0))
+      y_start <- y0
+  } else if (is.null(vals$g) && is.finite(vals$f)) {
+    lo_y <- start$y_lo
+    up_y <- start$y_up
+    lo_y[is.na(lo_y)] <- -Inf
+    up_y[is.na(up_y)] <- Inf
+    scl$fn_slopes <- .start_slopes(user$fn, y0, vals$f, scl, lo_y, up_y,
+                                   .difference_steps(y0, lo_y, up_y, ctrl))
+  }
+  g <- if (!is.null(vals$g)) as.double(vals$g) else if (!is.null(scl$fn_slopes))
+    drop(scl$fn_slopes$J) / scl$ps
+  list(scl = scl, y = y_start, g = g)
+}

@@ -1,5 +1,5 @@
 // The solver's name and version, as the report files announce them.
-#include "solver/routines.h"
+#include "solver/solver.h"
 
 namespace zefmin {
 

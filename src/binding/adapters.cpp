@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "../numdiff/numdiff.h"
 #include "problem.h"
 
 namespace zefmin {

@@ -8,7 +8,8 @@
 #include <climits>
 #include <cstring>
 
-#include "../solver/routines.h"
+#include "../numdiff/numdiff.h"
+#include "../solver/solver.h"
 #include "problem.h"
 
 namespace {

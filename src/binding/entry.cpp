@@ -17,7 +17,8 @@
 #include <R_ext/Utils.h>
 
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linesearch/linesearch.h"
 #include "problem.h"
 
 namespace zefmin {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "../report/report.h"
 #include "problem.h"
 
 namespace zefmin {

@@ -5,7 +5,7 @@
 // of the steps.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/state.h"
 #include "problem.h"
 
 namespace zefmin {

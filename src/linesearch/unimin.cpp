@@ -19,7 +19,8 @@
 #include <cmath>
 
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "linesearch.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -264,7 +265,7 @@ void unimin(double sig) {
   zs.sig = sig;
   zs.lscut = 0;
   trial_fdef = -1;
-  if (trace_on()) tracecase(8);
+  if (trace_on()) tracecase(TR_START_UNIMIN);
 
   for (;;) {
     j += 1;
@@ -280,7 +281,7 @@ void unimin(double sig) {
         accept_trial();
         return;
       }
-      if (messages_on()) putmsg(25);
+      if (messages_on()) putmsg(MSG_STEP_REDUCED);
       zs.lscut = error_kind;  // the step is cut short by a failed evaluation
       zs.sig *= zs.redfac[j];
       continue;
@@ -295,7 +296,7 @@ void unimin(double sig) {
       continue;
     }
 
-    if (trace_on()) tracecase(9);
+    if (trace_on()) tracecase(TR_TRIAL_POINT);
 
     if (zs.sig > 1) {
       // enlarged step: go on doubling while phi keeps decreasing
@@ -335,7 +336,7 @@ void unimin(double sig) {
       // no step is enlarged)
       if (zs.phase == -1 && !keeps_objective_defined()) {
         error = 1;
-        if (messages_on()) putmsg(25);
+        if (messages_on()) putmsg(MSG_STEP_REDUCED);
         zs.lscut = 1;
         zs.sig *= zs.redfac[j];
         continue;
@@ -368,7 +369,7 @@ void unimin(double sig) {
   }
 
   // failure: the iterate stays where it is
-  if (error && messages_on()) putmsg(24);
+  if (error && messages_on()) putmsg(MSG_POINT_STUCK);
   zs.lsterm = -1.0;
   zs.sig = 0;
 }

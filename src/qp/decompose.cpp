@@ -9,59 +9,13 @@
 // them were found dependent.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "qp.h"
 
 namespace zefmin {
 
-// Forward substitution a' y = b with a upper triangular; returns sum y_i^2.
-// b and y may coincide.
-double solve_factor_transposed(double** a, const double* b, double* y,
-                               int count) {
-  if (count <= 0) return 0;
-  double ss = 0;
-  for (int i = 1; i <= count; i++) {
-    double s = b[i];
-    for (int j = 1; j < i; j++) s -= a[j][i] * y[j];
-    y[i] = s / a[i][i];
-    ss += y[i] * y[i];
-  }
-  return ss;
-}
-
-// Applies the reflections first..last (stored in the columns of qr, rows
-// j..m, with scalars betaq) to b: forward order for direction >= 0 (Q' b),
-// backward order otherwise (Q b).
-void apply_reflections(int direction, int first, int last, int m, double** qr,
-                       const double* betaq, double* b) {
-  if (first > last) return;
-  int j = direction >= 0 ? first : last;
-  const int step = direction >= 0 ? 1 : -1;
-  for (int cnt = last - first + 1; cnt > 0; cnt--, j += step) {
-    if (j > m) continue;
-    double s = 0;
-    for (int i = j; i <= m; i++) s += qr[i][j] * b[i];
-    s *= betaq[j];
-    for (int i = j; i <= m; i++) b[i] -= s * qr[i][j];
-  }
-}
-
 namespace {
-
-// Exchanges the contents of positions p and q: column number, remaining
-// length and the stored column (rows 1..n).
-void swap_positions(int p, int q) {
-  int ti = zs.colno[p];
-  zs.colno[p] = zs.colno[q];
-  zs.colno[q] = ti;
-  double t = zs.colle[p];
-  zs.colle[p] = zs.colle[q];
-  zs.colle[q] = t;
-  for (int i = 1; i <= zs.n; i++) {
-    t = zs.qr[i][p];
-    zs.qr[i][p] = zs.qr[i][q];
-    zs.qr[i][q] = t;
-  }
-}
 
 // Gradient of active side c in scaled variables into g[1..n]: sign row
 // times the gradient for a general constraint, +-xsc e_i for a bound.
@@ -82,7 +36,6 @@ void side_gradient(int c, double* g) {
 
 void decompose_active(int first, int last) {
   const int n = zs.n;
-  const double h = 1.0 / (3.0 * n);
   const double rho2 = zs.rho * zs.rho;
   double* col = zs.qrcol;
   double* y = zs.qrtmp;
@@ -129,73 +82,17 @@ void decompose_active(int first, int last) {
         double b = zs.betaq[p];
         zs.betaq[p] = zs.betaq[q];
         zs.betaq[q] = b;
-        swap_positions(p, q);
+        qr_swap_columns(p, q, zs.colno);
       }
       end = last - m1;
     }
     start = zs.rank + 1;
   }
 
-  for (int i = start; i <= end; i++) {
-    interrupt_point(static_cast<double>(end - i + 1) * (n - i + 1));
-    // Relaxed pivoting: the leftmost column within a factor 3 of the largest
-    // remaining squared length.
-    double hmax = zs.colle[i];
-    for (int j = i + 1; j <= end; j++)
-      if (zs.colle[j] > hmax) hmax = zs.colle[j];
-    int t = i;
-    for (int j = i; j <= end; j++)
-      if (zs.colle[j] >= hmax / 3) {
-        t = j;
-        break;
-      }
-    if (t != i) swap_positions(i, t);
-
-    double f = 0;
-    for (int k = i; k <= n; k++) {
-      col[k] = qr[k][i];
-      f += col[k] * col[k];
-    }
-    if (f <= rho2) {
-      // the chosen, longest column is too short: all remaining ones are
-      // dependent
-      for (int j = i; j <= end; j++) {
-        zs.colle[j] = 0;
-        for (int k = i; k <= n; k++) qr[k][j] = 0;
-      }
-      zs.rank = i - 1;
-      return;
-    }
-    const double w = std::sqrt(f);
-    const double b = col[i];
-    if (w * h >= std::fabs(b)) {
-      // a small leading element: propose the row of the largest entry as
-      // the pivot row for the next iteration
-      int kmax = i;
-      double cmax = 0;
-      for (int k = i + 1; k <= n; k++)
-        if (std::fabs(col[k]) > cmax) {
-          cmax = std::fabs(col[k]);
-          kmax = k;
-        }
-      int tp = zs.perm1[i];
-      zs.perm1[i] = zs.perm1[kmax];
-      zs.perm1[kmax] = tp;
-    }
-    const double alpha = b >= 0 ? -w : w;
-    zs.diag[i] = alpha;
-    zs.betaq[i] = 1 / (f - b * alpha);
-    col[i] = b - alpha;
-    qr[i][i] = b - alpha;
-    zs.rank = i;
-    for (int j = i + 1; j <= end; j++) {
-      double s = 0;
-      for (int k = i; k <= n; k++) s += col[k] * qr[k][j];
-      s *= zs.betaq[i];
-      for (int k = i; k <= n; k++) qr[k][j] -= s * col[k];
-      zs.colle[j] -= qr[i][j] * qr[i][j];
-    }
-  }
+  // Relaxed pivoting: the leftmost column within a factor 3 of the
+  // largest remaining squared length.
+  const PivotedQr how = {col, zs.colno, 3.0, zs.perm1, 1, 1};
+  householder_pivoted(start, end, how);
 }
 
 }  // namespace zefmin

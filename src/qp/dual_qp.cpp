@@ -15,7 +15,11 @@
 // j-th inequality-type side), -c the equality-type side c.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "qp.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -126,7 +130,7 @@ int progress_ok() {
   zs.qp_noinc++;
   if (zs.qp_noinc > zs.qp_noinc_max) {
     zs.qpterm = -3;
-    if (messages_on()) putmsg(26);
+    if (messages_on()) putmsg(MSG_QP_NO_INCREASE);
     return 0;
   }
   return 1;
@@ -135,7 +139,7 @@ int progress_ok() {
 // Both step lengths infinite: the dual problem looks unbounded.
 void dual_infeasible() {
   zs.qpterm = -2;
-  if (messages_on()) putmsg(20);
+  if (messages_on()) putmsg(MSG_DUAL_INFEASIBLE);
 }
 
 // Step directions for the current normal np: zq, ddual and rq.
@@ -378,7 +382,7 @@ PassEnd inequality_phase() {
       vratio_ = z.iq >= 2 ? z.rmax / z.rmin : 1;
       if ((vratio_ + conda_) * feastol >= std::fabs(viol)) return PASS_SUCCESS;
       if (p == 0) {
-        if (messages_on()) putmsg(10);
+        if (messages_on()) putmsg(MSG_QP_INCOMPLETE);
         return PASS_SUCCESS;
       }
       const double pfviol = z.sq[p];
@@ -432,7 +436,7 @@ PassEnd inequality_phase() {
         for (int l = 1; l <= z.iq; l++) z.qp_wset[l] = z.aiq[l];
         z.qp_pfviol = pfviol;
         z.qp_new_rii = rii;
-        if (messages_on()) putmsg(19);
+        if (messages_on()) putmsg(MSG_QP_DEGENERATE);
         z.qpallow[p] = 0;
         for (int l = 1; l <= mi; l++) z.qpfree[l] = l;
         restore_cycle();
@@ -531,7 +535,7 @@ int zero_step() {
 // tauqp cannot grow any further: no usable direction.
 void give_up() {
   SolverState& z = zs;
-  if (messages_on()) putmsg(5);
+  if (messages_on()) putmsg(MSG_NO_DESCENT_TAUQP_MAX);
   z.qpterm = -1;
   row()[IT_QPTERM] = -1;
   row()[IT_TAUQP] = z.tauqp;
@@ -559,7 +563,7 @@ ExitEnd success_exit() {
       (z.dnorm <= 10 * big || z.upsi > 0.5 * z.tau0)) {
     // the linearization is too far from compatible for this tauqp
     for (int c = 1; c <= 2 * z.nres; c++) z.u[c] = z.slack[c] = 0;
-    if (messages_on()) putmsg(17);
+    if (messages_on()) putmsg(MSG_REGULARIZED_INCOMPATIBLE);
     const double tn = z.taufac * z.tauqp;
     if (tn > z.tauqp_max) {
       give_up();
@@ -585,7 +589,7 @@ ExitEnd failure_exit() {
   row()[IT_INFEAS] = z.infeas;
   fill_slack();
   qp_weights_failure(feastol_);
-  if (trace_on()) tracecase(12);
+  if (trace_on()) tracecase(TR_SCALING);
   double wmax = 0;
   for (int c = 1; c <= 2 * z.nres; c++)
     if (z.w[c] > wmax) wmax = z.w[c];
@@ -607,7 +611,7 @@ ExitEnd descent_test() {
       (-z.dirder > 100 * z.eps * (std::fabs(z.fx) * z.scf + z.psi + 1) ||
        z.infeas <= (z.upsi > nd ? z.upsi : nd)))
     return EXIT_RETURN;
-  if (messages_on()) putmsg(18);
+  if (messages_on()) putmsg(MSG_REGULARIZED_NO_DESCENT);
   if (z.tauqp <= z.tauqp_max / z.taufac) {
     z.tauqp *= z.taufac;
     return EXIT_RESOLVE;
@@ -649,7 +653,7 @@ void o8qpdu() {
       for (int v = 1; v <= n; v++) s += std::fabs(z.cgrad[v][k]);
       if (s == 0) {
         z.gradnz[j] = 0.0;
-        if (messages_on()) putmsg(8);
+        if (messages_on()) putmsg(MSG_ZERO_GRADIENT);
       }
     }
   }

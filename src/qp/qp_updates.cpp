@@ -6,7 +6,9 @@
 // form by rotations that act on J as well. All in place, O(nqvar^2).
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "qp.h"
 
 namespace zefmin {
 

@@ -6,7 +6,9 @@
 // the phase start and enough steps have passed since the last decrease.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "qp.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -111,9 +113,9 @@ void qp_weights_success(double feastol) {
       zs.clow++;
       if (zs.clow > zs.step_nr / 10) {
         zs.eta *= 1.3;
-        if (trace_on()) tracecase(11);
+        if (trace_on()) tracecase(TR_ETA_INCREASE);
       }
-      if (trace_on()) tracecase(12);
+      if (trace_on()) tracecase(TR_SCALING);
       return;
     }
   }
@@ -127,7 +129,7 @@ void qp_weights_success(double feastol) {
   const double wm = largest_weight();
   zs.psist = penalty_sum(zs.resst, w);
   zs.psi = penalty_sum(zs.res, w);
-  if (trace_on()) tracecase(12);
+  if (trace_on()) tracecase(TR_SCALING);
   zs.itinfo[zs.step_nr][IT_WMAX] = wm;
   zs.itinfo[zs.step_nr][IT_CK] = zs.clow;
 }

@@ -3,7 +3,7 @@
 // its multipliers, the evaluation counts, statistics over the history and,
 // on request or after a failure, the whole history table.
 #include "../solver/hooks.h"
-#include "../solver/routines.h"
+#include "report.h"
 
 namespace zefmin {
 
@@ -186,7 +186,7 @@ void finalrep() {
   solchk();
   if (zs.silent) return;
 
-  const int code = static_cast<int>(zs.optite);
+  const int code = end_code();
   const int ngen = zs.nlin + zs.nonlin;
 
   for (int to = TO_FILE; to <= TO_CONSOLE; to++) parameters(to);

@@ -1,6 +1,7 @@
 // Termination texts of the solver and the numbered diagnostic messages that
 // go to the message file while the run goes on.
-#include "../solver/routines.h"
+#include "../sqp/sqp.h"
+#include "report.h"
 
 namespace zefmin {
 
@@ -73,106 +74,106 @@ const char* termination_text(int code) {
 }
 
 const char* end_text() {
-  const int code = static_cast<int>(zs.optite);
+  const int code = end_code();
   if (zs.cutend && (code == -9 || code == -10)) return cut_texts[code == -10];
   return termination_text(code);
 }
 
-void putmsg(int code) {
+void putmsg(Msg code) {
   if (!messages_on()) return;
   switch (code) {
-    case 1:
+    case MSG_RANK_DEFICIENT_START:
       step_eq();
       mes_printf("rankdeficiency of grad's of active constr.!\n");
       mes_printf("on the basis of delmin!\n");
       break;
-    case 2:
+    case MSG_OBJECTIVE_RESCALED:
       step_eq();
       mes_printf("rescaling of objective function scf= %.15e\n", zs.scf);
       break;
-    case 3:
-    case 4:
+    case MSG_RANK_DEFICIENT_FIRST_PASS:
+    case MSG_RANK_DEFICIENT_SECOND_PASS:
       step_eq();
       mes_printf("rankdeficiency of grad's of active constr.!\n");
       mes_printf(" del= %.15e\n", zs.del);
       break;
-    case 5:
+    case MSG_NO_DESCENT_TAUQP_MAX:
       mes_printf("qpterm<0: no dir. of. desc., tauqp max\n");
       break;
-    case 6:
+    case MSG_SOC_SUPPRESSED:
       step_eq();
       mes_printf("second order correction suppressed! \n");
       break;
-    case 7:
+    case MSG_RETRY_IDENTITY:
       step_eq();
       mes_printf("retry next step with a=id \n");
       break;
-    case 8:
+    case MSG_ZERO_GRADIENT:
       step_eq();
       mes_printf("some constraint has gradient equal to zero \n");
       mes_printf("resulting d may be no direction of descent\n");
       break;
-    case 10:
+    case MSG_QP_INCOMPLETE:
       step_eq();
       mes_printf("QPsolver did not complete, try d anyway, may fail\n");
       break;
-    case 11:
+    case MSG_DIRDER_POSITIVE:
       step_eq();
       mes_printf("direct. deriv. positive! may be due to inaccurate\n");
       mes_printf("gradients or extreme illconditioning\n");
       mes_printf("dirder=  %.15e\n", zs.dirder);
       break;
-    case 13:
+    case MSG_START_CORRECTED:
       step_eq();
       mes_printf("startvalue corrected in order to fit bounds\n");
       break;
-    case 17:
+    case MSG_REGULARIZED_INCOMPATIBLE:
       step_eq();
       mes_printf("try regularized SQP with increased weights\n");
       mes_printf("no decrease of weights possible\n");
       mes_printf("and incompatibility large\n");
       break;
-    case 18:
+    case MSG_REGULARIZED_NO_DESCENT:
       step_eq();
       mes_printf("try regularized SQP with increased weights\n");
       mes_printf("since no direction of descent has been obtained\n");
       break;
-    case 19:
+    case MSG_QP_DEGENERATE:
       degeneracy_report();
       break;
-    case 20:
+    case MSG_DUAL_INFEASIBLE:
       step_eq();
       mes_printf("dual QP seemingly infeasible \n");
       mes_printf("theoretically impossible\n");
       break;
-    case 21:
+    case MSG_NO_UPDATE:
       step_eq();
       mes_printf("no update since o8bfgs_dg=0\n");
       break;
-    case 22:
+    case MSG_OBJECTIVE_FAILED:
       step_plain();
       mes_printf("function evaluation returns err=true\n");
       break;
-    case 23:
+    case MSG_CONSTRAINT_FAILED:
       step_plain();
       mes_printf("contraint evaluation returns err=true\n");
       break;
-    case 24:
+    case MSG_POINT_STUCK:
       step_plain();
       mes_printf("current point cannot be changed in current\n");
       mes_printf("direction due to error-message from function\n");
       mes_printf("evaluation\n");
       break;
-    case 25:
+    case MSG_STEP_REDUCED:
       step_plain();
       mes_printf("reduce stepsize due to error-indicator set\n");
       mes_printf("by users function evaluation\n");
       break;
-    case 26:
+    case MSG_QP_NO_INCREASE:
       step_plain();
       mes_printf("dual qp: no increase in primal objective: terminate\n");
       break;
-    case 27:
+    case MSG_OBJECTIVE_GRADIENT_FAILED:
       step_plain();
       if (zs.analyt_f)
         mes_printf("gradient of objective is not finite\n");
@@ -180,7 +181,7 @@ void putmsg(int code) {
         mes_printf("objective evaluation failed during numerical "
                    "differentiation\n");
       break;
-    case 28:
+    case MSG_CONSTRAINT_GRADIENT_FAILED:
       step_plain();
       if (zs.analyt_c)
         mes_printf("gradient of constraint %i is not finite\n", zs.cgerr);
@@ -188,21 +189,21 @@ void putmsg(int code) {
         mes_printf("evaluation of constraint %i failed during numerical "
                    "differentiation\n", zs.cgerr);
       break;
-    case 29:
+    case MSG_INFEASIBLE_END:
       step_eq();
       mes_printf("regular end (code %i) at an infeasible point:\n",
                  static_cast<int>(zs.optite0));
       mes_printf("upsi= %.15e > nres*delmin= %.15e\n", zs.upsi,
                  zs.nres * zs.delmin);
       break;
-    case 31:
+    case MSG_STEPS_CUT_SHORT:
       step_eq();
       mes_printf("no progress (code %i): the steps are cut short by\n",
                  static_cast<int>(zs.optite0));
       mes_printf("failed evaluations of the %s\n",
                  zs.lscut == 1 ? "objective" : "constraints");
       break;
-    case 32:
+    case MSG_EQUALITIES_INCONSISTENT:
       step_eq();
       mes_printf("equality constraints are inconsistent (code %i before):\n",
                  static_cast<int>(zs.optite0));
@@ -213,7 +214,7 @@ void putmsg(int code) {
                        "point contradicts those of the other equalities\n",
                  zs.eqbad);
       break;
-    case 30: {
+    case MSG_UNBOUNDED: {
       const int i = unbounded_variable();
       step_eq();
       mes_printf("variable %i reached %.15e without a bound:\n", i,

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "report.h"
 
 namespace zefmin {
 

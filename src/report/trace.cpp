@@ -2,7 +2,7 @@
 // detailed blocks. A block is written once to the protocol file (unless
 // nofiles) and once more to the console (when intakt); the copies differ
 // only where a case says so.
-#include "../solver/routines.h"
+#include "report.h"
 
 namespace zefmin {
 
@@ -220,58 +220,58 @@ void full_sqp_exit(int to) {
 }
 
 // The block of case c to one destination; nothing for a number without one.
-void block(int c, int to) {
+void block(TraceBlock c, int to) {
   switch (c) {
-    case 1:
+    case TR_ITERATION_HEADER:
       iteration_header(to);
       break;
-    case 2:
+    case TR_ACTIVE_CONSTRAINTS:
       active_constraints(to);
       break;
-    case 3:
+    case TR_FIRST_ESTIMATE:
       estimate(to, "\n  multipliers: first estimate\n  u =\n");
       break;
-    case 4:
+    case TR_SECOND_ESTIMATE:
       estimate(to, "\n  multipliers: second estimate\n  u =\n");
       break;
-    case 5:
+    case TR_CONDITIONS:
       conditions(to);
       break;
-    case 7:
+    case TR_DIRECTION:
       direction(to);
       break;
-    case 8:
+    case TR_START_UNIMIN:
       start_unimin(to);
       break;
-    case 9:
+    case TR_TRIAL_POINT:
       trial_point(to);
       break;
-    case 10:
+    case TR_END_UNIMIN:
       end_unimin(to);
       break;
-    case 11:
+    case TR_ETA_INCREASE:
       dest_printf(to, "additional increase of eta due to large clow\n");
       break;
-    case 12:
+    case TR_SCALING:
       scaling(to);
       break;
-    case 14:
+    case TR_UPDATE_KIND:
       update_kind(to);
       break;
-    case 15:
+    case TR_FULL_SQP_ENTRY:
       full_sqp_entry(to);
       break;
-    case 16:
+    case TR_FULL_SQP_EXIT:
       full_sqp_exit(to);
       break;
-    case 17:
+    case TR_SMALL_DIRDER:
       dest_printf(to, "small directional derivative %.15e: finish\n",
                   zs.dirder);
       break;
-    case 18:
+    case TR_SMALL_CORRECTION:
       dest_printf(to, "small correction from full regularized SQP,finish\n");
       break;
-    case 20:
+    case TR_RESTART_METRIC:
       dest_printf(to, "restart with scaled unit matrix\n");
       break;
     default:
@@ -287,8 +287,8 @@ void traceline() {
               static_cast<int>(hist(IT_SING)));
 }
 
-void tracecase(int c) {
-  if (c == 1) {
+void tracecase(TraceBlock c) {
+  if (c == TR_ITERATION_HEADER) {
     // The matrix comes between the file's header and the console's, so on
     // the console it precedes the header of its own iteration.
     if (!zs.nofiles) iteration_header(TO_FILE);

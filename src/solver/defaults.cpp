@@ -1,44 +1,123 @@
-// The defaults step of a solve: machine and method constants, the derived
-// tolerances, the cold-start state of the quasi-Newton factor, multipliers and
-// weights, and the banner of the report files.
+// The defaults step of a solve: the table of the method's defaults, the
+// controls that the caller did not give, the derived tolerances, the
+// cold-start state of the quasi-Newton factor, multipliers and weights, and
+// the banner of the report files.
 #include <cmath>
 #include <ctime>
 
 #include "hooks.h"
-#include "routines.h"
+#include "solver.h"
+#include "../report/report.h"
 
 namespace zefmin {
+
+const MethodDefaults kDefaults = {
+    // controls
+    1.0,    // tau0
+    0.1,    // tau
+    1e-5,   // epsx
+    1e-8,   // epsdif
+    1e-16,  // epsfcn
+    1.0,    // taubnd
+    2,      // difftype: central differences
+    // constants
+    0x1p-52,                // eps
+    0x1p-1022,              // tol
+    0x1p-26,                // sigsm
+    0.1,                    // sd
+    3.666852862501042e-11,  // sw = eps^(2/3)
+    1e-6,                   // rho
+    1e-10,                  // rho1
+    0.01,                   // c1d
+    1e4,                    // scfm
+    10.0,                   // taufac
+    1e8,                    // tauqp_max
+    2.0,                    // wfac
+    2048.0,                 // sigla
+    4.0,                    // dirfac
+    0.9,                    // linfac
+    0.001,                  // delta
+    0.9,                    // cosmin
+    1.0,                    // decmax
+    1e20,                   // big
+};
+
+namespace {
+
+// A real control is given when it is finite.
+void fill(double& v, double value) {
+  if (!std::isfinite(v)) v = value;
+}
+
+}  // namespace
+
+double derived_del0(double tau0) { return tau0 * 0.5; }
+
+double derived_delmin(double del0, int analyt_c, double epsdif) {
+  double d = std::fmin(del0 / 10.0, std::fmax(del0 * 1e-6, kDefaults.sw));
+  if (!analyt_c) d = std::fmin(del0 / 10.0, std::fmax(d, epsdif));
+  return d;
+}
+
+void clear_controls() {
+  SolverState& z = zs;
+  // tau0 = 0 and del0 = 0 are what a caller passes for "not given"
+  z.tau0 = 0;
+  z.del0 = 0;
+  z.tau = z.epsx = z.delmin = z.epsdif = z.epsfcn = z.taubnd = NAN;
+  z.difftype = NOT_GIVEN;
+}
+
+void method_constants() {
+  SolverState& z = zs;
+  const MethodDefaults& d = kDefaults;
+  z.eps = d.eps;
+  z.tol = d.tol;
+  z.sigsm = d.sigsm;
+  z.sd = d.sd;
+  z.sw = d.sw;
+  z.rho = d.rho;
+  z.rho1 = d.rho1;
+  z.c1d = d.c1d;
+  z.scfm = d.scfm;
+  z.taufac = d.taufac;
+  z.tauqp_max = d.tauqp_max;
+  z.wfac = d.wfac;
+  z.sigla = d.sigla;
+  z.dirfac = d.dirfac;
+  z.linfac = d.linfac;
+  z.delta = d.delta;
+  z.cosmin = d.cosmin;
+  z.decmax = d.decmax;
+  z.big = d.big;
+}
 
 void set_defaults() {
   SolverState& z = zs;
   const int n = z.n, ng = z.nlin + z.nonlin;
+  const MethodDefaults& d = kDefaults;
 
-  z.eps = std::ldexp(1.0, -52);
-  z.tol = std::ldexp(1.0, -1022);
-  if (z.tau0 == 0.0) z.tau0 = 1.0;
-  if (z.del0 == 0.0) z.del0 = z.tau0 * 0.5;
+  method_constants();
+  // The caller's controls win; those not given come from the table. del0
+  // is derived here, after the driver has cut a given del0 to a quarter of
+  // the narrowest range.
+  if (!std::isfinite(z.tau0) || z.tau0 == 0.0) z.tau0 = d.tau0;
+  if (!std::isfinite(z.del0) || z.del0 == 0.0) z.del0 = derived_del0(z.tau0);
+  fill(z.tau, d.tau);
+  fill(z.epsx, d.epsx);
+  fill(z.epsdif, d.epsdif);
+  fill(z.epsfcn, d.epsfcn);
+  fill(z.taubnd, d.taubnd);
+  if (z.difftype == NOT_GIVEN) z.difftype = d.difftype;
   if (z.nreset > n) z.nreset = n;
   if (z.nreset <= 4) z.nreset = 4;
   z.lastchg = 0;
-  z.decmax = 1.0;
   z.lastdec = 0;
   z.lastinc = 0;
-  z.tau = 0.1;
-  z.epsx = 1e-5;
-  z.sigsm = std::ldexp(1.0, -26);
-  z.sd = 0.1;
-  z.sw = 3.666852862501042e-11;  // eps^(2/3)
-  z.rho = 1e-6;
-  z.rho1 = 1e-10;
   z.delcap = z.del0 / 10.0;
-  z.delmin = std::fmin(z.del0 / 10.0, std::fmax(z.del0 * 1e-6, z.sw));
-  // Differenced constraint gradients cannot resolve activity below their
-  // own precision.
-  if (!z.analyt_c) z.delmin = std::fmin(z.del0 / 10.0, std::fmax(z.delmin, z.epsdif));
-  z.c1d = 0.01;
-  z.scfm = 1e4;
-  z.taufac = 10.0;
-  z.tauqp_max = 1e8;
+  // a given delmin is checked by the driver
+  if (!std::isfinite(z.delmin))
+    z.delmin = derived_delmin(z.del0, z.analyt_c, z.epsdif);
   z.nres = n + ng;
   z.fx = 0.0;
   z.b2n = 0.0;
@@ -74,16 +153,10 @@ void set_defaults() {
     z.ncgeval[k] = 0;
   }
   z.clow = 1;
-  z.wfac = 2.0;
   z.nfeval = 0;
   z.ngeval = 0;
   z.scf = 1.0;
   z.scf0 = 1.0;
-  z.sigla = 2048.0;
-  z.dirfac = 4.0;
-  z.linfac = 0.9;
-  z.delta = 0.001;
-  z.cosmin = 0.9;
 
   if (!z.silent && !z.nofiles) {
     // One reading of the clock, so that both files carry the same time.

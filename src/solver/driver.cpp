@@ -6,7 +6,11 @@
 
 #include "hooks.h"
 #include "host.h"
-#include "routines.h"
+#include "solver.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "../sqp/sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -29,18 +33,17 @@ FILE* open_report(const char* base, const char* suffix) {
   return std::fopen(fname, zs.append_files ? "a" : "w");
 }
 
-// Default values that the hooks may override.
-void driver_defaults() {
+// The state of a fresh solve before the host's user_init: unit scaling,
+// switches, and every control "not given" (the host sets those it has; the
+// defaults step fills the rest from the method's table).
+void fresh_state() {
   SolverState& z = zs;
   z.analyt = z.analyt_f = z.analyt_c = 1;
-  z.epsfcn = 1e-16;
-  z.difftype = 3;
-  z.taubnd = 1.0;
+  clear_controls();
   for (int i = 1; i <= z.n; i++) {
     z.xsc[i] = 1.0;
     z.xuser[i] = 0.0;
   }
-  z.epsdif = 1e-8;
   for (int k = 0; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
   for (int k = 1; k <= z.nlin + z.nonlin; k++) z.normgrad[k] = 1.0;
   z.silent = 0;
@@ -52,7 +55,7 @@ void driver_defaults() {
   z.te2 = 0;
   z.te3 = 0;
   z.cold = 1;
-  z.big = 1e20;
+  z.big = kDefaults.big;
 }
 
 }  // namespace
@@ -118,11 +121,8 @@ void run_solver() {
   work_since_check = 0;
   user_init_size();
   alloc_work();
-  driver_defaults();
+  fresh_state();
   user_init();
-  // The controls tau, epsx and delmin are copied here but replaced by the
-  // defaults step; the finite ones are put back after it.
-  const double tau_ctl = z.tau, epsx_ctl = z.epsx, delmin_ctl = z.delmin;
 
   char base[9];
   report_basename(z.name, base);
@@ -150,7 +150,7 @@ void run_solver() {
   }
   if (correct_start(n, z.x, z.low, z.up, z.xlow_on, z.xup_on, z.del0) &&
       messages_on())
-    putmsg(13);
+    putmsg(MSG_START_CORRECTED);
 
   for (int i = 1; i <= n; i++) {
     z.xstart[i] = z.x[i];
@@ -172,13 +172,13 @@ void run_solver() {
   }
 
   z.nreset = n;
+  // A delmin that the caller gave is kept by the defaults step, and checked
+  // after it.
+  const double delmin_ctl = z.delmin;
   set_defaults();
-  if (std::isfinite(tau_ctl)) z.tau = tau_ctl;
-  if (std::isfinite(epsx_ctl)) z.epsx = epsx_ctl;
   if (std::isfinite(delmin_ctl)) {
     // Above del0/10 both sides of a narrow range could be active at once.
     const double cap = z.del0 / 10.0;
-    z.delmin = delmin_ctl;
     if (delmin_ctl > cap) {
       char msg[200];
       std::snprintf(msg, sizeof msg,

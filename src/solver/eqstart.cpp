@@ -6,7 +6,8 @@
 // ones are recorded (eqincons), and the run ends with code -13.
 #include <cmath>
 
-#include "routines.h"
+#include "solver.h"
+#include "../linalg/linalg.h"
 
 namespace zefmin {
 
@@ -35,52 +36,11 @@ int equalities_consistent(int neq) {
   const int n = z.n;
   double** qr = z.qr;
 
-  // Householder decomposition with column pivoting.
+  // Householder decomposition with column pivoting: the longest column
+  // first.
   z.rank = 0;
-  for (int k = 1; k <= neq; k++) {
-    int piv = k;
-    for (int c = k + 1; c <= neq; c++)
-      if (z.colle[c] > z.colle[piv]) piv = c;
-    if (piv != k) {
-      int ti = z.eqperm[k];
-      z.eqperm[k] = z.eqperm[piv];
-      z.eqperm[piv] = ti;
-      double t = z.colle[k];
-      z.colle[k] = z.colle[piv];
-      z.colle[piv] = t;
-      for (int l = 1; l <= n; l++) {
-        t = qr[l][k];
-        qr[l][k] = qr[l][piv];
-        qr[l][piv] = t;
-      }
-    }
-    double s = 0.0;
-    for (int l = k; l <= n; l++) {
-      z.eqcol[l] = qr[l][k];
-      s += z.eqcol[l] * z.eqcol[l];
-    }
-    if (s <= z.rho * z.rho) {
-      // The remaining columns depend on the first k - 1.
-      for (int c = k; c <= neq; c++) {
-        z.colle[c] = 0.0;
-        for (int l = k; l <= n; l++) qr[l][c] = 0.0;
-      }
-      break;
-    }
-    const double alpha = z.eqcol[k] >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
-    z.diag[k] = alpha;
-    const double beta = 1.0 / (s - z.eqcol[k] * alpha);
-    z.betaq[k] = beta;
-    z.eqcol[k] -= alpha;
-    qr[k][k] = z.eqcol[k];
-    z.rank = k;
-    for (int c = k + 1; c <= neq; c++) {
-      double t = 0.0;
-      for (int l = k; l <= n; l++) t += qr[l][c] * z.eqcol[l];
-      for (int l = k; l <= n; l++) qr[l][c] -= z.eqcol[l] * t * beta;
-      z.colle[c] -= qr[k][c] * qr[k][c];
-    }
-  }
+  const PivotedQr how = {z.eqcol, z.eqperm, 1.0, nullptr, 0, 0};
+  householder_pivoted(1, neq, how);
   const int rank = z.rank;
   if (rank == neq) return 1;
 

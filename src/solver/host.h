@@ -24,7 +24,7 @@ void host_evprintf(const char* fmt, va_list ap);
 void host_warning(const char* msg);
 // Raises the host's interrupt condition when the user has asked to
 // interrupt (Ctrl-C); returns otherwise. Cheap, but not free: the solver
-// calls it through interrupt_point (routines.h) at a limited rate.
+// calls it through interrupt_point (solver.h) at a limited rate.
 void host_check_interrupt();
 
 // printf-style conveniences over the two streams.

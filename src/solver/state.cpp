@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host.h"
-#include "routines.h"
+#include "solver.h"
 
 namespace zefmin {
 

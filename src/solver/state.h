@@ -225,7 +225,8 @@ struct SolverState {
   int* gflat;        // n: component i of the last differenced objective
                      // gradient met only values within a few units of
                      // rounding of f at the point (it cannot be resolved)
-  double* dnc[6];    // nlin + nonlin each: values at the six difference points
+  double* dnc[6];    // nlin + nonlin each: the work rows of the difference
+                     // engine for the constraints (rows 0 ... 4 are used)
   // copies of the dual QP's factors taken at the start of a selection cycle,
   // so that a degenerate addition restores list, multipliers, J and R together
   double** xj_sav;   // (nqpmax) x (nqpmax)
@@ -237,6 +238,11 @@ struct SolverState {
 };
 
 extern SolverState zs;
+
+// The end code of the run: optite, which the solver keeps as a float (its
+// values are whole numbers), as the int that the termination texts and the
+// tests of the code compare.
+inline int end_code() { return static_cast<int>(zs.optite); }
 
 }  // namespace zefmin
 

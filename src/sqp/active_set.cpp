@@ -6,7 +6,7 @@
 // residual res[c] / nz(i), nz the normalizer of side_norm.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "sqp.h"
 
 namespace zefmin {
 

@@ -3,7 +3,10 @@
 // and the repetition of a step whose QP failed.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../linalg/linalg.h"
+#include "../qp/qp.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -31,10 +34,10 @@ FullSqpExit full_sqp_step() {
     }
   }
   row()[IT_INFEAS] = z.upsi;
-  if (trace_on()) tracecase(15);
+  if (trace_on()) tracecase(TR_FULL_SQP_ENTRY);
   row()[IT_COND_R] = -1;
   row()[IT_COND_H] = cond_factor();
-  if (trace_on()) tracecase(5);
+  if (trace_on()) tracecase(TR_CONDITIONS);
 
   double tauqp_saved = z.tauqp;
   int clow_saved = z.clow;
@@ -43,7 +46,7 @@ FullSqpExit full_sqp_step() {
 
   o8qpdu();
 
-  if (z.dnorm == 0 && z.qpterm == 1 && z.optite == 3) return FS_RETURN;
+  if (z.dnorm == 0 && z.qpterm == 1 && end_code() == 3) return FS_RETURN;
 
   // d is negligible against the current point (xnorm may still be that of
   // an earlier point, or 0 in step 1)
@@ -60,12 +63,12 @@ FullSqpExit full_sqp_step() {
     else
       z.b2n = -1;
     if (trace_on()) {
-      tracecase(2);
-      tracecase(16);
+      tracecase(TR_ACTIVE_CONSTRAINTS);
+      tracecase(TR_FULL_SQP_EXIT);
     }
     if (z.b2n == -1) z.b2n = z.eps / z.tol;
     if (z.qpterm < 0) {
-      if (messages_on()) putmsg(10);
+      if (messages_on()) putmsg(MSG_QP_INCOMPLETE);
     } else if (z.dnorm <= 0.01 * small) {
       z.optite = z.upsi <= z.nres * z.delmin ? 6 : -5;
       return FS_RETURN;
@@ -83,7 +86,7 @@ FullSqpExit full_sqp_step() {
   // d is negligible and the QP failed
   if (z.qpretry) {
     z.optite = z.upsi < z.nres * z.delmin ? z.qpterm - 5 : -1;
-    if (trace_on()) tracecase(18);
+    if (trace_on()) tracecase(TR_SMALL_CORRECTION);
     return FS_RETURN;
   }
   z.qpretry = 1;

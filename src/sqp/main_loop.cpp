@@ -9,7 +9,13 @@
 
 #include "../solver/hooks.h"
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "../qp/qp.h"
+#include "../linesearch/linesearch.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -23,11 +29,11 @@ int negligible_descent;
 
 inline double* row() { return zs.itinfo[zs.step_nr]; }
 
-void message(int code) {
+void message(Msg code) {
   if (messages_on()) putmsg(code);
 }
 
-void trace(int c) {
+void trace(TraceBlock c) {
   if (trace_on()) tracecase(c);
 }
 
@@ -83,7 +89,8 @@ double cond_r(int nr) {
 // The run ends because a gradient at the current point is not usable:
 // message 27 (objective, code -9) or 28 (constraint zs.cgerr, code -10).
 void gradient_failure(int constraint) {
-  message(constraint ? 28 : 27);
+  message(constraint ? MSG_CONSTRAINT_GRADIENT_FAILED
+                     : MSG_OBJECTIVE_GRADIENT_FAILED);
   zs.optite = constraint ? -10 : -9;
 }
 
@@ -197,7 +204,7 @@ int start() {
       if (z.cerr[k] || !std::isfinite(z.conval[k])) failed = 1;
     }
     if (failed) {
-      message(23);
+      message(MSG_CONSTRAINT_FAILED);
       z.optite = -10;
       return 0;
     }
@@ -244,7 +251,7 @@ Next phase_head() {
   ef(z.xuser, &z.fx);
   z.nfeval++;
   if (z.ferr || !std::isfinite(z.fx)) {
-    message(22);
+    message(MSG_OBJECTIVE_FAILED);
     z.optite = -9;
     return GO_RETURN;
   }
@@ -352,7 +359,7 @@ Next regular_iteration() {
   row()[IT_SCF] = z.scf;
   row()[IT_PSI] = z.psi;
   row()[IT_UPSI] = z.upsi;
-  trace(1);
+  trace(TR_ITERATION_HEADER);
 
   // decomposition of the current active set, transformed gradient
   z.rank = 0;
@@ -361,7 +368,7 @@ Next regular_iteration() {
   solve_factor_transposed(z.a, z.gradf, z.wz, n);
   for (int i = 1; i <= n; i++) z.gtr[i] = z.wz[z.perm[i]];
   apply_reflections(1, 1, z.rank, n, z.qr, z.betaq, z.gtr);
-  if (z.rank != nr) message(1);
+  if (z.rank != nr) message(MSG_RANK_DEFICIENT_START);
   z.b2n0 = norm_range(z.rank + 1, n, z.gtr);
 
   // tolerance, first activity pass and multiplier estimate
@@ -374,10 +381,10 @@ Next regular_iteration() {
     finish_row(0);
     return GO_RETURN;
   }
-  if (z.rank != z.actlist[0]) message(3);
+  if (z.rank != z.actlist[0]) message(MSG_RANK_DEFICIENT_FIRST_PASS);
   estimate_multipliers();
-  trace(2);
-  trace(3);
+  trace(TR_ACTIVE_CONSTRAINTS);
+  trace(TR_FIRST_ESTIMATE);
   second_tolerance();
   compl_measure();
 
@@ -403,15 +410,15 @@ Next regular_iteration() {
   row()[IT_NR] = nr;
   row()[IT_SING] = -1;
   if (z.rank != nr) {
-    message(4);
+    message(MSG_RANK_DEFICIENT_SECOND_PASS);
     return full_step_exit(full_sqp_step());
   }
   estimate_multipliers();
   row()[IT_B2N] = z.b2n;
   row()[IT_UMIN] = 0;
   if (z.te0 && !z.silent) traceline();
-  trace(4);
-  if (appended) trace(2);
+  trace(TR_SECOND_ESTIMATE);
+  if (appended) trace(TR_ACTIVE_CONSTRAINTS);
 
   // sides to drop next, unchanged active set, condition estimates
   rebuild_dropnext();
@@ -423,7 +430,7 @@ Next regular_iteration() {
     }
   row()[IT_COND_R] = cond_r(nr);
   row()[IT_COND_H] = cond_factor();
-  trace(5);
+  trace(TR_CONDITIONS);
 
   // small Kuhn-Tucker residual without progress
   compl_measure();
@@ -494,7 +501,7 @@ Next step_along_d() {
 
   // a NaN directional derivative is no descent either
   if (!(z.dirder < 0)) {
-    message(11);
+    message(MSG_DIRDER_POSITIVE);
     z.lsterm = -2;
     z.sig = 0;
     z.cfincr = 0;
@@ -514,11 +521,11 @@ Next step_along_d() {
     if (z.phase == 2 && z.dnorm > std::sqrt(z.xnorm * z.eps) && !z.singular &&
         z.nres > 0)
       second_order_correction();
-    trace(7);
+    trace(TR_DIRECTION);
     z.sig = z.sigbnd < 1 ? z.sigbnd : 1;
     unimin(z.sig);
     z.cfincr = z.nfeval - nfeval_start;
-    trace(10);
+    trace(TR_END_UNIMIN);
   } else {
     if (z.upsi > L) {
       z.optite = -1;
@@ -530,7 +537,7 @@ Next step_along_d() {
     }
     z.sig = 0;
     z.cfincr = 0;
-    trace(10);
+    trace(TR_END_UNIMIN);
   }
 
   // progress of the merit function
@@ -558,7 +565,7 @@ Next step_along_d() {
 
   // decision after the step size
   if (z.lsterm == 1 && z.sig == 0) {
-    trace(17);
+    trace(TR_SMALL_DIRDER);
     return GO_RETURN;
   }
   if (z.lsterm == 1 && z.sig <= 1e-4 && row()[IT_COND_R] > 1e4) {
@@ -570,7 +577,7 @@ Next step_along_d() {
   }
   if (z.lsterm >= 0) return z.singular ? GO_FULL_STEP_TESTS : GO_ACCEPTED;
   if (!z.retry) {
-    message(7);
+    message(MSG_RETRY_IDENTITY);
     z.retry = 1;
     z.nsmall = 0;
     z.nmod = 0;
@@ -692,7 +699,7 @@ Next after_accepted_step() {
       restart_metric();
     } else {
       bfgs_update();
-      trace(14);
+      trace(TR_UPDATE_KIND);
     }
   }
   if (row()[IT_HESSTYPE] == 1) {
@@ -775,18 +782,18 @@ int measure_returned_point() {
 // The final checks of the code (see honest_end).
 void final_checks() {
   SolverState& z = zs;
-  const int code = static_cast<int>(z.optite);
+  const int code = end_code();
   z.optite0 = z.optite;
   if (code == 8) return;
   if (unbounded_variable()) {
-    message(30);
+    message(MSG_UNBOUNDED);
     z.optite = -11;
     return;
   }
   // no acceptable step size because the trials of the last selection were
   // cut short by failed evaluations: the end is theirs too
   if (code == -2 && z.lscut) {
-    message(31);
+    message(MSG_STEPS_CUT_SHORT);
     z.optite = z.lscut == 1 ? -9 : -10;
     z.cutend = 1;
     return;
@@ -800,12 +807,12 @@ void final_checks() {
     if (!std::isfinite(z.gradf[i])) bad_g = 1;
   }
   if (!std::isfinite(z.upsi) || !std::isfinite(z.psi)) {
-    message(23);
+    message(MSG_CONSTRAINT_FAILED);
     z.optite = -10;
     return;
   }
   if (bad_x || (z.phase >= 0 && (bad_g || !std::isfinite(z.fx)))) {
-    message(22);
+    message(MSG_OBJECTIVE_FAILED);
     z.optite = -9;
     return;
   }
@@ -813,14 +820,14 @@ void final_checks() {
   // evaluations (values that are not finite ahead of the point): the end is
   // theirs, not a regular one
   if ((code == 5 || code == 7) && z.lscut) {
-    message(31);
+    message(MSG_STEPS_CUT_SHORT);
     z.optite = z.lscut == 1 ? -9 : -10;
     z.cutend = 1;
     return;
   }
   // no regular end above the feasibility tolerance of the Kuhn-Tucker test
   if (z.upsi > z.nres * z.delmin) {
-    message(29);
+    message(MSG_INFEASIBLE_END);
     z.optite = -12;
   }
 }
@@ -859,7 +866,7 @@ int equalities_agree_at_x() {
 // too). Regular ends and the caller's stop stay.
 void inconsistent_equalities_end() {
   SolverState& z = zs;
-  const int code = static_cast<int>(z.optite);
+  const int code = end_code();
   if (code >= 0) return;
   if (!z.eqincons) {
     const int stuck = code == -1 || code == -2 || code == -5 || code == -7 ||
@@ -867,7 +874,7 @@ void inconsistent_equalities_end() {
     if (!stuck || equalities_agree_at_x()) return;
     z.eqincons = 2;
   }
-  message(32);
+  message(MSG_EQUALITIES_INCONSISTENT);
   z.optite = -13;
 }
 

@@ -9,7 +9,10 @@
 // Lagrangian gradient of lagrangian_norm is formed in wz.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../linalg/linalg.h"
+#include "../numdiff/numdiff.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -171,7 +174,7 @@ void second_order_correction() {
   const double s = back_to_variables(nr, t, dd, dd);
   if (std::sqrt(s) > 0.5 * zs.dnorm) {
     for (int j = 1; j <= n; j++) dd[j] = 0;
-    if (messages_on()) putmsg(6);
+    if (messages_on()) putmsg(MSG_SOC_SUPPRESSED);
   }
 }
 

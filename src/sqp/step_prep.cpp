@@ -4,7 +4,8 @@
 // gradient of the Lagrangian.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../linalg/linalg.h"
+#include "sqp.h"
 
 namespace zefmin {
 

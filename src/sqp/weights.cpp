@@ -3,7 +3,8 @@
 // the QP slack parameter tauqp.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -57,7 +58,7 @@ void update_weights() {
       zs.step_nr - zs.lastdec > decrease_distance(zs.n)) {
     if (zs.clow > zs.step_nr / 10) {
       zs.eta *= 1.3;
-      if (trace_on()) tracecase(11);
+      if (trace_on()) tracecase(TR_ETA_INCREASE);
     }
     zs.lastchg = zs.step_nr;
     zs.lastdec = zs.step_nr;
@@ -81,7 +82,7 @@ void update_weights() {
   }
   zs.itinfo[zs.step_nr][IT_WMAX] = largest_weight();
   zs.itinfo[zs.step_nr][IT_CK] = zs.clow;
-  if (trace_on()) tracecase(12);
+  if (trace_on()) tracecase(TR_SCALING);
 }
 
 // The objective gradient is scaled towards the largest normalizer of the
@@ -127,7 +128,7 @@ void rescale_objective(double s) {
     zs.adiag[i] *= q;
   }
   zs.idscale *= q;
-  if (messages_on()) putmsg(2);
+  if (messages_on()) putmsg(MSG_OBJECTIVE_RESCALED);
 }
 
 void init_eta() {

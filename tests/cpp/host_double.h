@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "../../src/solver/routines.h"
+// The tests reach every folder of the core.
+#include "../../src/linalg/linalg.h"
+#include "../../src/linesearch/linesearch.h"
+#include "../../src/numdiff/numdiff.h"
+#include "../../src/qp/qp.h"
+#include "../../src/report/report.h"
+#include "../../src/solver/solver.h"
 #include "../../src/solver/state.h"
+#include "../../src/sqp/sqp.h"
 
 namespace testhost {
 
@@ -50,13 +57,17 @@ struct Problem {
   // Called by newx for step k; return 0 to stop the run.
   std::function<int(int step)> accept;
   int report = 0, rep_freq = 1;
-  int analyt = 1, difftype = 3, nreset_multiplier = 1;
+  // The controls: the method's defaults (kDefaults), as the R adapter
+  // passes its own; del0 = 1 is the R adapter's. NaN (a real control) or
+  // NOT_GIVEN (difftype) is a control not given: the solver's default.
+  int analyt = 1, difftype = zefmin::kDefaults.difftype, nreset_multiplier = 1;
   // Per-function derivative flags as the R adapter reads them: 0 or 1, or
   // any other value to follow analyt.
   int analyt_f = -1, analyt_c = -1;
   // tau, epsx and delmin: NaN keeps the solver's derived default
-  double fnscale = 1, tau0 = 1, tau = NAN, del0 = 1, epsx = NAN,
-         delmin = NAN, epsdif = 1e-8, epsfcn = 1e-16, taubnd = 1;
+  double fnscale = 1, tau0 = zefmin::kDefaults.tau0, tau = NAN, del0 = 1,
+         epsx = NAN, delmin = NAN, epsdif = zefmin::kDefaults.epsdif,
+         epsfcn = zefmin::kDefaults.epsfcn, taubnd = zefmin::kDefaults.taubnd;
   int te0 = 0, te1 = 0, te2 = 0, te3 = 0, silent = 1, nofiles = 1,
       intakt = 0;
   std::string name;
@@ -78,8 +89,9 @@ extern std::string result_message;
 void reset_host();
 
 // A solver state of the given dimensions, with every work array allocated
-// and the method constants, identity factor, unit weights and unit scaling
-// of a cold start in place; for tests of single routines.
+// and the method's defaults and constants (kDefaults, with del0 and delmin
+// derived), identity factor, unit weights and unit scaling of a cold start
+// in place; for tests of single routines.
 void prepare_state(int n, int nlin, int nonlin, int iterma = 50,
                    int nstep = 20);
 

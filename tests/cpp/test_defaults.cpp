@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_double.h"
+#include "test_problems.h"
 
 using zefmin::zs;
 
@@ -87,7 +88,7 @@ TEST(Defaults, DerivedTolerances) {
     zs.del0 = t.del0;
     zefmin::set_derivative_flags(1, t.analyt_f, t.analyt_c);
     zs.epsdif = t.epsdif;
-    zs.delmin = 123;
+    zs.delmin = NAN;  // not given: derived
     zefmin::set_defaults();
     SCOPED_TRACE(testing::Message() << "tau0=" << t.tau0 << " del0=" << t.del0
                                     << " analyt_f=" << t.analyt_f
@@ -97,6 +98,41 @@ TEST(Defaults, DerivedTolerances) {
     EXPECT_EQ(zs.del0, t.want_del0);
     EXPECT_EQ(zs.delcap, t.want_del0 / 10);
     EXPECT_DOUBLE_EQ(zs.delmin, t.want_delmin);
+  }
+  testhost::release();
+}
+
+// Through the driver, every control that the host does not give comes
+// from the method's table (del0 and delmin derived), and one that it gives
+// is kept: the same table serves the test host's own defaults.
+TEST(Defaults, ControlsNotGivenComeFromTheTable) {
+  const zefmin::MethodDefaults& d = zefmin::kDefaults;
+  for (int given = 0; given <= 1; given++) {
+    SCOPED_TRACE(given ? "given" : "not given");
+    testhost::problem = hs35();
+    testhost::Problem& p = testhost::problem;
+    p.tau0 = given ? 2 : 0;
+    p.del0 = given ? 0.2 : 0;
+    p.tau = given ? 0.3 : NAN;
+    p.epsx = given ? 1e-7 : NAN;
+    p.delmin = given ? 1e-3 : NAN;
+    p.epsdif = given ? 1e-6 : NAN;
+    p.epsfcn = given ? 1e-12 : NAN;
+    p.taubnd = given ? 0.5 : NAN;
+    p.difftype = given ? 1 : zefmin::NOT_GIVEN;
+    testhost::solve();
+    EXPECT_EQ(zs.tau0, given ? 2 : d.tau0);
+    // (no range is narrow enough here to cut a given del0)
+    EXPECT_EQ(zs.del0, given ? 0.2 : zefmin::derived_del0(d.tau0));
+    EXPECT_EQ(zs.tau, given ? 0.3 : d.tau);
+    EXPECT_EQ(zs.epsx, given ? 1e-7 : d.epsx);
+    EXPECT_EQ(zs.delmin, given ? 1e-3 : zefmin::derived_delmin(zs.del0, 1,
+                                                                d.epsdif));
+    EXPECT_EQ(zs.epsdif, given ? 1e-6 : d.epsdif);
+    EXPECT_EQ(zs.epsfcn, given ? 1e-12 : d.epsfcn);
+    EXPECT_EQ(zs.taubnd, given ? 0.5 : d.taubnd);
+    EXPECT_EQ(zs.difftype, given ? 1 : d.difftype);
+    EXPECT_EQ(zefmin::end_code(), 0);
   }
   testhost::release();
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "host_double.h"
@@ -159,6 +160,51 @@ TEST(Evaluate, DifferencePointsAndStepLimits) {
     // linear functions: every scheme gets value and sign of the slope
     EXPECT_NEAR(g[1], 5, 1e-5);
     EXPECT_NEAR(zs.cgrad[1][1], -3, 1e-5);
+  }
+  testhost::release();
+}
+
+// One engine differences the objective and the constraints: a constraint
+// that is the objective gets the objective's gradient bit for bit, from the
+// same points in the same order, wherever the variables lie in their
+// bounds (unit scaling: the objective's gradient is scaled afterwards, the
+// constraints' inside the formula).
+TEST(Evaluate, ObjectiveAndConstraintShareTheDifferences) {
+  struct Case {
+    const char* where;
+    double lo, up;  // of variable 1; variables 2 and 3 are free
+  } cases[] = {
+      {"interior", -1e20, 1e20},
+      {"at the lower bound", kPoint[1], 1e20},
+      {"near the upper bound", -1e20, kPoint[1] + 1e-4},
+      {"in a narrow box", kPoint[1] - 1e-9, kPoint[1] + 1e-9},
+      {"fixed", kPoint[1], kPoint[1]},
+  };
+  for (int difftype = 1; difftype <= 3; difftype++) {
+    for (const Case& c : cases) {
+      setup(3, 0, 1, difftype, 1e-16);
+      zs.xlow_on[1] = c.lo > -1e20;
+      zs.xup_on[1] = c.up < 1e20;
+      zs.xlow[1] = c.lo;
+      zs.xup[1] = c.up;
+      std::vector<Vec> fx, cx;
+      testhost::problem.f = [&](const double* x, int*) {
+        fx.push_back(Vec(x + 1, x + 4));
+        return poly6(x);
+      };
+      testhost::problem.con = [&](int, const double* x, int*) {
+        cx.push_back(Vec(x + 1, x + 4));
+        return poly6(x);
+      };
+      double g[4];
+      zefmin::evgradf(kPoint, g);
+      int list[] = {1, 1};
+      zefmin::evgradc(list, 0, kPoint, zs.cgrad);
+      EXPECT_EQ(fx, cx) << c.where << ", difftype " << difftype;
+      for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(std::memcmp(&g[i], &zs.cgrad[i][1], sizeof(double)), 0)
+            << c.where << ", difftype " << difftype << ", variable " << i;
+    }
   }
   testhost::release();
 }

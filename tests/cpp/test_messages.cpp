@@ -59,7 +59,7 @@ class Messages : public ::testing::Test {
   void SetUp() override { testhost::prepare_report_state(8, 0, 0); }
   void TearDown() override { testhost::release(); }
   std::string msg(int code) {
-    putmsg(code);
+    putmsg(static_cast<zefmin::Msg>(code));  // the number of the format
     return testhost::take_mes();
   }
 };
@@ -224,6 +224,6 @@ TEST_F(Messages, NothingWhenSilentOrWithoutFiles) {
   // a closed message file is not written to
   std::fclose(zs.mesfile);
   zs.mesfile = nullptr;
-  putmsg(22);
+  putmsg(zefmin::MSG_OBJECTIVE_FAILED);
   zs.mesfile = std::tmpfile();
 }

@@ -17,7 +17,7 @@ struct Copies {
 };
 
 Copies run_case(int c) {
-  tracecase(c);
+  tracecase(static_cast<zefmin::TraceBlock>(c));  // the number of the format
   Copies out;
   out.file = testhost::take_prot();
   out.console = testhost::take_console();

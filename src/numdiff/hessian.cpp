@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "../solver/host.h"
-#include "../solver/routines.h"
+#include "numdiff.h"
 
 namespace zefmin {
 

@@ -8,7 +8,10 @@
 // definite; when that fails or a becomes ill-conditioned the metric is reset.
 #include <cmath>
 
-#include "../solver/routines.h"
+#include "../solver/solver.h"
+#include "../linalg/linalg.h"
+#include "sqp.h"
+#include "../report/report.h"
 
 namespace zefmin {
 
@@ -117,7 +120,7 @@ void restart_metric() {
   }
   zs.itinfo[zs.step_nr][IT_HESSTYPE] = -1;
   zs.itinfo[zs.step_nr][IT_COND_H] = 1;
-  if (trace_on()) tracecase(20);
+  if (trace_on()) tracecase(TR_RESTART_METRIC);
 }
 
 void bfgs_update() {
@@ -131,7 +134,7 @@ void bfgs_update() {
   for (int i = 1; i <= n; i++) y[i] = zs.gphi1[i] - zs.gphi0[i];
   if (n <= 0 || norm_range(1, n, y) == 0) {
     record(0, 0, 0);
-    if (messages_on()) putmsg(21);
+    if (messages_on()) putmsg(MSG_NO_UPDATE);
     return;
   }
 

@@ -1,0 +1,115 @@
+// Householder reflections: the decomposition with column pivoting of the
+// columns of zs.qr, and the application of stored reflections to a vector.
+#include <cmath>
+
+#include "../solver/solver.h"
+#include "linalg.h"
+
+namespace zefmin {
+
+// Applies the reflections first..last (stored in the columns of qr, rows
+// j..m, with scalars betaq) to b: forward order for direction >= 0 (Q' b),
+// backward order otherwise (Q b).
+void apply_reflections(int direction, int first, int last, int m, double** qr,
+                       const double* betaq, double* b) {
+  if (first > last) return;
+  int j = direction >= 0 ? first : last;
+  const int step = direction >= 0 ? 1 : -1;
+  for (int cnt = last - first + 1; cnt > 0; cnt--, j += step) {
+    if (j > m) continue;
+    double s = 0;
+    for (int i = j; i <= m; i++) s += qr[i][j] * b[i];
+    s *= betaq[j];
+    for (int i = j; i <= m; i++) b[i] -= s * qr[i][j];
+  }
+}
+
+void qr_swap_columns(int p, int q, int* perm) {
+  int ti = perm[p];
+  perm[p] = perm[q];
+  perm[q] = ti;
+  double t = zs.colle[p];
+  zs.colle[p] = zs.colle[q];
+  zs.colle[q] = t;
+  for (int i = 1; i <= zs.n; i++) {
+    t = zs.qr[i][p];
+    zs.qr[i][p] = zs.qr[i][q];
+    zs.qr[i][q] = t;
+  }
+}
+
+void householder_pivoted(int from, int to, const PivotedQr& how) {
+  const int n = zs.n;
+  const double h = 1.0 / (3.0 * n);
+  const double rho2 = zs.rho * zs.rho;
+  double* col = how.col;
+  double** qr = zs.qr;
+  for (int i = from; i <= to; i++) {
+    if (how.interrupts)
+      interrupt_point(static_cast<double>(to - i + 1) * (n - i + 1));
+    // the pivot: the leftmost column within the factor relax of the largest
+    // remaining squared length
+    double hmax = zs.colle[i];
+    for (int j = i + 1; j <= to; j++)
+      if (zs.colle[j] > hmax) hmax = zs.colle[j];
+    int t = i;
+    for (int j = i; j <= to; j++)
+      if (zs.colle[j] >= hmax / how.relax) {
+        t = j;
+        break;
+      }
+    if (t != i) qr_swap_columns(i, t, how.perm);
+
+    double f = 0;
+    for (int k = i; k <= n; k++) {
+      col[k] = qr[k][i];
+      f += col[k] * col[k];
+    }
+    if (f <= rho2) {
+      // the chosen, longest column is too short: all remaining ones are
+      // dependent
+      for (int j = i; j <= to; j++) {
+        zs.colle[j] = 0;
+        for (int k = i; k <= n; k++) qr[k][j] = 0;
+      }
+      zs.rank = i - 1;
+      return;
+    }
+    const double w = std::sqrt(f);
+    const double b = col[i];
+    if (how.rowprop != nullptr && w * h >= std::fabs(b)) {
+      // a small leading element: propose the row of the largest entry as
+      // the pivot row of the next decomposition
+      int kmax = i;
+      double cmax = 0;
+      for (int k = i + 1; k <= n; k++)
+        if (std::fabs(col[k]) > cmax) {
+          cmax = std::fabs(col[k]);
+          kmax = k;
+        }
+      int tp = how.rowprop[i];
+      how.rowprop[i] = how.rowprop[kmax];
+      how.rowprop[kmax] = tp;
+    }
+    const double alpha = b >= 0 ? -w : w;
+    zs.diag[i] = alpha;
+    const double beta = 1 / (f - b * alpha);
+    zs.betaq[i] = beta;
+    col[i] = b - alpha;
+    qr[i][i] = b - alpha;
+    zs.rank = i;
+    for (int j = i + 1; j <= to; j++) {
+      double s = 0;
+      for (int k = i; k <= n; k++) s += col[k] * qr[k][j];
+      if (how.scalar_first) {
+        s *= beta;
+        for (int k = i; k <= n; k++) qr[k][j] -= s * col[k];
+      } else {
+        for (int k = i; k <= n; k++) qr[k][j] -= col[k] * s * beta;
+      }
+      zs.colle[j] -= qr[i][j] * qr[i][j];
+    }
+  }
+}
+
+}  // namespace zefmin

@@ -1,0 +1,63 @@
+// Triangular solves with the factors of the main loop: R of the
+// decomposition of the active gradients (with its column scaling) and the
+// upper-triangular factor a of the quasi-Newton matrix A = a'a.
+#include "linalg.h"
+
+namespace zefmin {
+
+// y = D R^-1 b: back substitution with R (strict upper part in qr, diagonal
+// in diag) into the work vector wsolve, then the column scale of each
+// position. b and y may coincide.
+void solve_r(int k, const double* b, double* y) {
+  if (k <= 0) return;
+  double* t = zs.wsolve;
+  for (int i = k; i >= 1; i--) {
+    double s = b[i];
+    for (int j = i + 1; j <= k; j++) s -= zs.qr[i][j] * t[j];
+    t[i] = s / zs.diag[i];
+  }
+  for (int i = 1; i <= k; i++) y[i] = t[i] * zs.cscal[zs.colno[i]];
+}
+
+// R' y = D b by forward substitution, in place in y. b and y may coincide.
+void solve_rt(int k, const double* b, double* y) {
+  if (k <= 0) return;
+  for (int i = 1; i <= k; i++) y[i] = b[i] * zs.cscal[zs.colno[i]];
+  for (int i = 1; i <= k; i++) {
+    double s = y[i];
+    for (int j = 1; j < i; j++) s -= zs.qr[j][i] * y[j];
+    y[i] = s / zs.diag[i];
+  }
+}
+
+// a x = b by back substitution with the upper triangle of a; returns the
+// sum of squares of x. Each b[i] is read before x[i] is written, so b and x
+// may be the same vector.
+double solve_a(double** a, const double* b, double* x, int k) {
+  if (k <= 0) return 0;
+  for (int i = k; i >= 1; i--) {
+    double s = b[i];
+    for (int j = i + 1; j <= k; j++) s -= a[i][j] * x[j];
+    x[i] = s / a[i][i];
+  }
+  double ss = 0;
+  for (int i = 1; i <= k; i++) ss += x[i] * x[i];
+  return ss;
+}
+
+// Forward substitution a' y = b with a upper triangular; returns sum y_i^2.
+// b and y may coincide.
+double solve_factor_transposed(double** a, const double* b, double* y,
+                               int count) {
+  if (count <= 0) return 0;
+  double ss = 0;
+  for (int i = 1; i <= count; i++) {
+    double s = b[i];
+    for (int j = 1; j < i; j++) s -= a[j][i] * y[j];
+    y[i] = s / a[i][i];
+    ss += y[i] * y[i];
+  }
+  return ss;
+}
+
+}  // namespace zefmin

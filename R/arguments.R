@@ -60,8 +60,17 @@
   takes <- matrix(takes, nrow = length(nm))
   for (i in seq_along(nm)) {
     if (all(takes[i, ])) next
-    label <- if (nzchar(nm[i])) sprintf("argument '%s'", nm[i]) else
-      sprintf("unnamed argument %d of '...'", sum(!nzchar(nm[seq_len(i)])))
+    lacking <- names(funs)[!takes[i, ]]
+    lack <- paste0("'", lacking, "'", collapse = ", ")
+    if (!nzchar(nm[i]))
+      stop(sprintf(paste("%s() passes the unnamed argument %d of '...' on",
+                         "to %s, but %s take%s no further argument: name",
+                         "it, or give %s another argument or '...'"),
+                   caller, sum(!nzchar(nm[seq_len(i)])), given, lack,
+                   if (length(lacking) == 1L) "s" else "",
+                   if (length(lacking) == 1L) "it" else "them"),
+           call. = FALSE)
+    label <- sprintf("argument '%s'", nm[i])
     if (!any(takes[i, ])) {
       hint <- if (nm[i] %in% names(extra)) extra[[nm[i]]]
         else if (nm[i] %in% names(.argument_habits)) .argument_habits[[nm[i]]]
@@ -79,10 +88,9 @@
                    else paste("none of", given, "takes one"), hint),
            call. = FALSE)
     }
-    lacking <- names(funs)[!takes[i, ]]
     stop(sprintf(paste("%s() passes its '...' to %s alike, but %s take%s no",
                        "%s: give %s that argument or '...'"),
-                 caller, given, paste0("'", lacking, "'", collapse = ", "),
+                 caller, given, lack,
                  if (length(lacking) == 1L) "s" else "", label,
                  if (length(lacking) == 1L) "it" else "them"), call. = FALSE)
   }

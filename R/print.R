@@ -209,8 +209,9 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   prefix <- c(par = "", linear = "lin.", nonlinear = "con.")[[best$kind]]
   list(text = sprintf(" (the largest violation: %s is %s, %s)", label,
                       f(best$value), where),
-       argument = sprintf("'%s%s'", prefix,
-                          if (best$lower) "lower" else "upper"))
+       argument = if (best$equal)
+         sprintf("'%slower' and '%supper'", prefix, prefix)
+       else sprintf("'%s%s'", prefix, if (best$lower) "lower" else "upper"))
 }
 
 summary.zefmin <- function(object, ...) {

@@ -12,6 +12,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    name = NULL, hessian = FALSE) {
   # what reaches '...' must be taken by the user's functions; optim()'s
   # 'hessian' is the control value
+  .check_par_and_functions(par, fn, gr, con, con.jac, callback)
   .check_dots(list(...), list(fn = fn, gr = gr, con = con, con.jac = con.jac),
               .own_arguments(zefmin), "zefmin")
   control <- .control_with_hessian(control, hessian)

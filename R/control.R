@@ -63,11 +63,14 @@ zefmin_control <- function(...) {
   keys <- names(control)
   if (length(control) > 0L && (is.null(keys) || any(is.na(keys) | keys == "")))
     stop("every element of 'control' must be named", call. = FALSE)
+  control <- .control_from_habits(control)
+  keys <- names(control)
   unknown <- setdiff(keys, names(.control_defaults))
   if (length(unknown) > 0L)
-    stop(sprintf("unknown control key%s: %s",
+    stop(sprintf("unknown control key%s: %s%s",
                  if (length(unknown) > 1L) "s" else "",
-                 paste0("'", unknown, "'", collapse = ", ")), call. = FALSE)
+                 paste0("'", unknown, "'", collapse = ", "),
+                 .control_suggestion(unknown)), call. = FALSE)
   dup <- unique(keys[duplicated(keys)])
   if (length(dup) > 0L)
     stop(sprintf("control key given more than once: %s",
@@ -79,7 +82,8 @@ zefmin_control <- function(...) {
 
 .check_control <- function(key, value) {
   bad <- function(what)
-    stop(sprintf("control '%s' must be %s", key, what), call. = FALSE)
+    stop(sprintf("control '%s' must be %s, not %s", key, what,
+                 .describe(value)), call. = FALSE)
   na_ok <- key %in% .control_may_be_na
   if (key == "parscale") {
     # NA for automatic scales, or one scale for all variables or one per
@@ -92,7 +96,12 @@ zefmin_control <- function(...) {
     return(as.double(value))
   }
   if (length(value) != 1L || !(is.numeric(value) || is.logical(value)))
-    bad("a single value")
+    bad(switch(key,
+               trace = "TRUE, FALSE or a whole number of at least 0",
+               parscale = "NA or a vector of positive finite numbers",
+               if (key %in% .control_logical) "TRUE or FALSE"
+               else if (key %in% .control_may_be_na) "a single number or NA"
+               else "a single number"))
   if (is.na(value)) {
     if (!na_ok) bad("a single value other than NA")
     return(.control_defaults[[key]])
@@ -118,7 +127,9 @@ zefmin_control <- function(...) {
   }
   value <- as.double(value)
   switch(key,
-    fnscale = if (value == 0) bad("non-zero"),
+    # the solver divides by it: its reciprocal must be a number
+    fnscale = if (value == 0 || !is.finite(1 / value))
+      bad("non-zero, with a finite reciprocal"),
     taubnd = , epsdif = , epsfcn = , epsx = , delmin =
       if (value <= 0) bad("positive"),
     tau0 = , tau = , del0 = if (value < 0) bad("non-negative")
@@ -141,4 +152,63 @@ zefmin_control <- function(...) {
   ctrl$analyt <- ctrl$analyt.gr && ctrl$analyt.jac
   if (has_callback) ctrl$report <- TRUE
   ctrl
+}
+
+# Control keys of optim() and nloptr() that people bring along. Where the
+# meaning carries over, the key is renamed to zefmin's ("maxit" counts
+# steps like "iterma"); the others are refused with what zefmin has
+# instead.
+.control_renamed <- c(maxit = "iterma")
+.control_refused <- c(
+  reltol = paste("optim()'s relative tolerance on the objective's decrease",
+                 "has no counterpart: zefmin stops on a Kuhn-Tucker test,",
+                 "whose tolerance is 'epsx'"),
+  abstol = paste("optim()'s target value of the objective has no",
+                 "counterpart: zefmin stops on a Kuhn-Tucker test, whose",
+                 "tolerance is 'epsx'"),
+  ftol_rel = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  ftol_abs = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  xtol_rel = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  xtol_abs = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  maxeval = "zefmin limits steps, not evaluations: 'iterma'",
+  maxtime = "zefmin has no time limit; it limits steps: 'iterma'",
+  REPORT = "zefmin's 'trace' takes the count: trace = 10 prints every 10th step",
+  ndeps = paste("the difference step of zefmin follows 'epsfcn' (the",
+                "functions' relative accuracy) and 'difftype'"),
+  print_level = "zefmin prints a line per step with 'trace'",
+  algorithm = "zefmin has one method, SQP",
+  factr = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  pgtol = "zefmin's tolerance of the Kuhn-Tucker and progress tests is 'epsx'",
+  lmm = "zefmin keeps a full quasi-Newton matrix"
+)
+
+# A control list with the keys that carry over renamed; both names given is
+# an error, and so is a refused key (with what to use instead).
+.control_from_habits <- function(control) {
+  keys <- names(control)
+  refused <- intersect(keys, names(.control_refused))
+  if (length(refused) > 0L) {
+    k <- refused[1L]
+    stop(sprintf("control '%s' is not one of zefmin's: %s (see ?zefmin_control)",
+                 k, .control_refused[[k]]), call. = FALSE)
+  }
+  for (k in intersect(keys, names(.control_renamed))) {
+    to <- .control_renamed[[k]]
+    if (to %in% keys)
+      stop(sprintf("control '%s' and '%s' are the same limit: give one of them",
+                   k, to), call. = FALSE)
+    names(control)[keys == k] <- to
+  }
+  control
+}
+
+# For unknown control keys: the one known key that one of them begins, as
+# " (did you mean 'iterma'?)", or nothing.
+.control_suggestion <- function(unknown) {
+  known <- names(.control_defaults)
+  for (u in unknown) {
+    hit <- known[startsWith(known, u)]
+    if (length(hit) == 1L) return(sprintf(" (did you mean '%s'?)", hit))
+  }
+  ""
 }

@@ -5,11 +5,15 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
                                      upper = Inf, con = NULL, con.jac = NULL,
                                      tol = 1e-4) {
   .check_par_and_functions(par, fn, gr, con, con.jac)
+  .check_dots(list(...), list(fn = fn, gr = gr, con = con, con.jac = con.jac),
+              .own_arguments(zefmin_check_derivatives),
+              "zefmin_check_derivatives")
   if (is.null(gr) && is.null(con.jac))
     stop("give 'gr' or 'con.jac': there is no derivative to check",
          call. = FALSE)
   if (!is.numeric(tol) || length(tol) != 1L || !is.finite(tol) || tol <= 0)
-    stop("'tol' must be a positive number", call. = FALSE)
+    stop(sprintf("'tol' must be a positive number, not %s", .describe(tol)),
+         call. = FALSE)
   n <- length(par)
   lo <- .expand_bound(lower, n, "lower", "variables")
   up <- .expand_bound(upper, n, "upper", "variables")
@@ -27,23 +31,29 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   # their derivatives as (functions x variables) matrices.
   # par moved into the bounds as zefmin() moves it (default del0)
   x1 <- .start_in_bounds(par, lo, up, .control_defaults$del0)
-  c1 <- if (!is.null(con)) con(at(x1), ...)
+  c1 <- if (!is.null(con)) .as_values(con(at(x1), ...))
+  if (!is.null(con) && (!is.numeric(c1) || length(c1) == 0L))
+    .bad_value(c1, "con(par)", NA)
   m <- length(c1)
+  # the answers of fn and con checked like zefmin()'s: numbers, as many as
+  # at par (a value that is not finite shows in the table)
   value <- function(x) {
-    c(if (!is.null(gr)) fn(at(x), ...),
-      if (!is.null(con.jac)) con(at(x), ...))
+    f <- if (!is.null(gr)) .as_values(fn(at(x), ...))
+    if (!is.null(gr) && (!is.numeric(f) || length(f) != 1L))
+      .bad_value(f, "fn", 1L)
+    cv <- if (!is.null(con.jac)) .as_values(con(at(x), ...))
+    if (!is.null(con.jac) && (!is.numeric(cv) || length(cv) != m))
+      .bad_value(cv, "con", m)
+    as.double(c(f, cv))
   }
   deriv <- function(x) {
     g <- if (!is.null(gr)) {
-      g <- gr(at(x), ...)
-      if (!is.numeric(g) || length(g) != n)
-        stop(sprintf("'gr' must return a numeric vector of length %d", n),
-             call. = FALSE)
+      g <- .as_values(gr(at(x), ...))
+      if (!is.numeric(g) || length(g) != n) .bad_value(g, "gr", n)
       matrix(as.double(g), 1L)
     }
     J <- if (!is.null(con.jac)) {
-      J <- con.jac(at(x), ...)
-      .check_jacobian(J, m, n, "con.jac")
+      J <- .check_jacobian(.as_values(con.jac(at(x), ...)), m, n, "con.jac")
       matrix(as.double(J), m, n)
     }
     rbind(g, J)

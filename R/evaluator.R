@@ -44,8 +44,7 @@
     }
     f <- fn(x)
     if (!is.numeric(f)) f <- .as_values(f)
-    if (!is.numeric(f) || length(f) != 1L)
-      stop("'fn' must return a single number", call. = FALSE)
+    if (!is.numeric(f) || length(f) != 1L) .bad_value(f, "fn", 1L)
     last_fx <<- x
     last_f <<- as.double(f)
     last_f
@@ -56,9 +55,7 @@
       if (isFALSE(cv)) con_store <<- NULL
       if (!is.numeric(cv)) cv <- con(x)
       if (!is.numeric(cv)) cv <- .as_values(cv)
-      if (!is.numeric(cv) || length(cv) != m)
-        stop(sprintf("'con' must return a numeric vector of length %d", m),
-             call. = FALSE)
+      if (!is.numeric(cv) || length(cv) != m) .bad_value(cv, "con", m)
       last_c <<- as.double(cv)
       last_cx <<- x
     }
@@ -68,7 +65,7 @@
     if (!identical(x, last_jx)) {
       J <- con.jac(x)
       if (!is.numeric(J)) J <- .as_values(J)
-      .check_jacobian(J, m, n, "con.jac")
+      J <- .check_jacobian(J, m, n, "con.jac")
       last_j <<- matrix(as.double(J), nrow = m, ncol = n)
       last_jx <<- x
     }
@@ -123,15 +120,17 @@
 }
 
 # The per-step function of the solver: always go on without a callback;
-# with one, the callback sees its snapshots in the user's units, its steps
-# counted on from `step_offset` (the steps of an earlier run), and stops
-# the solve by returning FALSE.
-.step_function <- function(callback, scl, step_offset) {
+# with one, the callback sees its snapshots in the user's units, with par
+# and gradf named like the result's (`par_names`), its steps counted on
+# from `step_offset` (the steps of an earlier run), and stops the solve by
+# returning FALSE: a single logical FALSE, whatever else it returns goes on.
+.step_function <- function(callback, scl, step_offset, par_names = NULL) {
   if (is.null(callback)) return(function(info) TRUE)
   scaled <- .scaled(scl)
   function(info) {
     info$step.nr <- info$step.nr + step_offset
     if (scaled) info <- .unscale_list(info, scl)
-    !isFALSE(as.logical(callback(info))[1L])
+    if (!is.null(par_names)) names(info$par) <- names(info$gradf) <- par_names
+    !isFALSE(callback(info))
   }
 }

@@ -22,6 +22,13 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   # the rest of the problem is checked by zefmin() in every start, and a
   # problem that every start refuses ends in an error below.
   .check_par_and_functions(par, fn, gr, con, con.jac)
+  # '...' reaches fn, gr, con and con.jac only, never zefmin()'s own
+  # arguments: each start runs in a process of its own, where a callback or
+  # report files of one name would serve no one
+  dots <- list(...)
+  .check_dots(dots, list(fn = fn, gr = gr, con = con, con.jac = con.jac),
+              .own_arguments(zefmin_multistart), "zefmin_multistart",
+              extra = .multistart_not_passed)
   n <- length(par)
   lo <- .expand_bound(lower, n, "lower", "variables")
   up <- .expand_bound(upper, n, "upper", "variables")
@@ -45,8 +52,11 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
     nstart <- nrow(starts) + 1L
   } else if (!is.numeric(nstart) || length(nstart) != 1L ||
              !is.finite(nstart) || nstart < 1 || nstart != round(nstart)) {
-    stop("'nstart' must be a whole number of at least 1", call. = FALSE)
+    stop(sprintf("'nstart' must be a whole number of at least 1, not %s",
+                 .describe(nstart)), call. = FALSE)
   }
+  .check_nstart_memory(nstart, n)
+  nstart <- as.integer(nstart)
   if (is.null(seed)) {
     seed <- sample.int(.Machine$integer.max, 1L)
   } else if (!is.numeric(seed) || length(seed) != 1L || !is.finite(seed) ||
@@ -76,9 +86,8 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 
   # ---- the solves, in chunks of starts, one future per chunk: by default
   # as many chunks as the backend has workers
-  funs <- list(fn = fn, gr = gr, con = con, con.jac = con.jac)
-  args <- c(list(...),
-            list(lower = lower, upper = upper, A = A, lin.lower = lin.lower,
+  funs <- list(fn = fn, gr = gr, con = con, con.jac = con.jac, dots = dots)
+  args <- c(list(lower = lower, upper = upper, A = A, lin.lower = lin.lower,
                  lin.upper = lin.upper, con.lower = con.lower,
                  con.upper = con.upper, control = control))
   if (is.null(chunk.size)) {
@@ -96,6 +105,57 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   .multistart_result(runs, points, seed, fnscale = ctrl$fnscale,
                      floor = .spread(par, parscale, "1"),
                      cluster.tol = cluster.tol)
+}
+
+# Arguments that zefmin() has and zefmin_multistart() does not pass on,
+# with why.
+.multistart_not_passed <- c(
+  name = paste("zefmin_multistart() writes no report files (each start",
+               "would write the same ones): solve one start with zefmin()",
+               "and 'name'"),
+  callback = paste("zefmin_multistart() has no callback (its starts run in",
+                   "processes of their own): watch one start with zefmin()",
+                   "and 'callback'"),
+  hessian = "write control = list(hessian = TRUE)")
+
+# The user's functions with the arguments of '...' bound to them, so that
+# these reach the functions, not zefmin()'s own arguments of the same name.
+.bind_dots <- function(funs, dots) {
+  if (length(dots) == 0L) return(funs)
+  lapply(funs, function(f) {
+    if (is.null(f)) return(NULL)
+    force(f)
+    function(x) do.call(f, c(list(x), dots))
+  })
+}
+
+# Memory that a multistart keeps per start besides the problem's own:
+# start and end points, random-number stream, table row, and a result with
+# its history (some 20 kB at n = 2) and its n x n matrices; and the most
+# that nstart may take in all.
+.multistart_bytes_per_start <- function(n) 2e4 + 64 * n + 16 * n^2
+.multistart_bytes_max <- 4e9
+
+# Refuses a number of starts whose points, streams and results would not
+# fit into .multistart_bytes_max, before anything is allocated.
+.check_nstart_memory <- function(nstart, n) {
+  per <- .multistart_bytes_per_start(n)
+  if (nstart * per <= .multistart_bytes_max) return(invisible(NULL))
+  stop(sprintf(paste("'nstart' = %s would take about %s (about %s a start",
+                     "for its start point, random-number stream and result,",
+                     "at n = %d), more than the %s that zefmin_multistart()",
+                     "allows: at most %d starts fit; run more in batches",
+                     "with other seeds"),
+               format(nstart), .bytes_text(nstart * per), .bytes_text(per), n,
+               .bytes_text(.multistart_bytes_max),
+               as.integer(floor(.multistart_bytes_max / per))),
+       call. = FALSE)
+}
+
+.bytes_text <- function(b) {
+  units <- c("bytes", "kB", "MB", "GB", "TB", "PB", "EB")
+  k <- max(0L, min(length(units) - 1L, floor(log10(max(b, 1)) / 3)))
+  sprintf("%s %s", format(signif(b / 1000^k, 3)), units[k + 1L])
 }
 
 # Runs one zefmin() per row of `points` and returns per start the list the
@@ -165,8 +225,9 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 .solve_start <- function(x0, job) {
   warnings <- character(0)
   t0 <- proc.time()[["elapsed"]]
-  call <- c(list(par = x0, fn = job$fn, gr = job$gr), job$args,
-            list(con = job$con, con.jac = job$con.jac))
+  f <- .bind_dots(job[c("fn", "gr", "con", "con.jac")], job$dots)
+  call <- c(list(par = x0, fn = f$fn, gr = f$gr), job$args,
+            list(con = f$con, con.jac = f$con.jac))
   out <- withCallingHandlers(
     tryCatch(list(result = do.call(zefmin, call)),
              error = function(e) list(error = conditionMessage(e))),

@@ -44,50 +44,174 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   paste(names(counts), counts, collapse = ", ")
 }
 
-# What to do after an end that is not a success, by code (see the table of
-# termination codes in ?zefmin).
+# What to do after an end that is not a success, chosen by the end and by
+# what the run had (see "termination codes" in ?zefmin): the solver's words
+# in the termination text in plain ones, then what to change, naming the
+# control key or the argument. A run on values only (no 'gr', no 'con.jac'
+# in use) is not sent to the derivative check; an infeasible end names its
+# largest violation.
 .hint <- function(x) {
   code <- x$convergence
   if (isTRUE(x$success) || is.na(code) || code == 8L) return(NULL)
-  infeasible <- paste("no feasible point was found: check that the",
-                      "constraints can hold together, or start elsewhere")
-  unresolved <- paste("the differences of fn cannot resolve its gradient",
-                      "at its size (its values change by less than their",
-                      "rounding over the difference steps): give 'gr', or",
-                      "remove a large constant from fn")
-  if (code >= 2L) {
-    if (!.feasible_end(x$kkt))
-      return(paste("the end is regular, but", infeasible))
-    if (isTRUE(x$kkt[["unresolved"]] > 0))
-      return(paste("the end is regular, but", unresolved))
-    return(paste("the end is regular, but the point fails the Kuhn-Tucker",
-                 "test in the problem's units: rescale the problem, give",
-                 "derivatives or loosen 'epsx'; see 'termination codes' in",
-                 "?zefmin"))
+  d <- x$derivatives
+  nonlinear <- length(x$constraints$nonlinear) > 0L
+  has_gr <- isTRUE(d[["gr"]])
+  has_jac <- nonlinear && isTRUE(d[["con.jac"]])
+  missing <- c(if (!has_gr) "'gr'", if (nonlinear && !has_jac) "'con.jac'")
+  given <- c(if (has_gr) "'gr'", if (has_jac) "'con.jac'")
+  give <- if (length(missing))
+    sprintf("give %s", paste(missing, collapse = " and "))
+  # derivatives: the user's are checked, differenced ones made finer
+  derivs <- paste(c(
+    if (length(given))
+      sprintf("check %s with zefmin_check_derivatives()",
+              paste(given, collapse = " and ")),
+    if (length(missing))
+      sprintf(paste("%s, or make the differences finer with control",
+                    "'difftype' = 3"), give)), collapse = "; ")
+  rescale <- paste("rescale variables of very different sizes (control",
+                   "'parscale')")
+  infeasible <- !.feasible_end(x$kkt) && .violation(x) > 0
+  what <- .largest_violation(x)
+  not_feasible <- paste0(
+    "no feasible point was found", what$text, ": check that the constraints ",
+    "can hold together at all, start nearer to a point that satisfies them",
+    if (!is.null(what$argument)) sprintf(", or loosen %s", what$argument),
+    "; no control value makes infeasible constraints feasible")
+  unresolved <- paste("the differences of fn cannot resolve its gradient at",
+                      "its size (its values change by less than their",
+                      "rounding over the difference steps): give 'gr',",
+                      "remove a large constant from fn, or raise control",
+                      "'epsfcn' (the difference step grows with it)")
+  said <- .plain_termination(code)
+  say <- function(...) paste0(said, ": ", paste0(...))
+
+  if (code %in% c(-9L, -10L)) {
+    f <- if (code == -9L) "fn" else "con"
+    return(say(sprintf(paste(
+      "keep the solver in the domain of %s with bounds ('lower', 'upper')",
+      "or constraints%s; no control value keeps it out"), f,
+      if ((code == -9L && has_gr) || (code == -10L && has_jac))
+        sprintf(", and check that %s is finite there",
+                if (code == -9L) "'gr'" else "'con.jac'") else "")))
   }
+  if (code == -13L)
+    return(say(paste("correct or remove the equalities that cannot hold",
+                     "together (for nonlinear ones also try another start);",
+                     "no control value changes this")))
+  if (code == -11L)
+    return(say(paste("check the model for a missing bound ('lower',",
+                     "'upper') or constraint, or a sign error in fn (to",
+                     "maximise fn, set control 'fnscale' = -1)")))
+  if (code == -15L) return(say(unresolved))
+  if (code == -14L)
+    return(say(paste("the point is not stationary relative to the problem's",
+                     "own sizes (see kkt); a 'parscale' or 'fnscale' that",
+                     "makes the gradient tiny hides it: change control",
+                     "'parscale' or",
+                     "'fnscale', or leave the scaling to zefmin (control",
+                     "'scale' = TRUE)")))
+  if (code == -3L)
+    return(say(sprintf(paste0(
+      "raise control 'iterma' (this solve stopped after %d steps)",
+      if (!is.null(give)) paste0(", ", give), ", or ", rescale, "%s"),
+      x$steps, if (infeasible) paste0("; besides, ", not_feasible) else "")))
+  if (infeasible) return(say(not_feasible))
   switch(as.character(code),
-    "-10" = , "-9" = paste("fn or con cannot be evaluated where the solver",
-                           "is: keep it in their domain with bounds"),
-    "-8" = paste("the active constraints are dependent: remove redundant",
-                 "ones or rescale them"),
-    "-12" = , "-7" = , "-5" = , "-1" = infeasible,
-    "-13" = paste("the equality constraints contradict each other (nonlinear",
-                  "ones at least at the returned point): correct or remove",
-                  "the ones that cannot hold together; for nonlinear",
-                  "equalities also try another start"),
-    "-11" = paste("the objective decreases without limit along a variable",
-                  "without a bound: check the model for a missing bound or",
-                  "constraint, or a sign error in fn"),
-    "-15" = unresolved,
-    "-14" = paste("the solver's Kuhn-Tucker test, in the units it was given,",
-                  "is met, but the point is not stationary relative to the",
-                  "problem's own sizes (see kkt): a 'parscale' or 'fnscale'",
-                  "that makes the gradient tiny hides it; change them, or",
-                  "leave the scaling to zefmin (control 'scale' = TRUE)"),
-    "-3" = paste("the step limit was reached: raise control 'iterma',",
-                 "give derivatives or rescale the problem"),
-    paste("check the derivatives with zefmin_check_derivatives() and the",
-          "scaling of the problem; see 'termination codes' in ?zefmin"))
+    "-8" = say(paste("remove redundant or dependent constraints (a bound",
+                     "repeated as a row of 'A', an equality given twice), or",
+                     rescale)),
+    "-2" = say(derivs, "; control 'nstep' (20) allows more trials per step; ",
+               rescale),
+    "-6" = , "-4" = say(derivs, "; or ", rescale),
+    "-12" = , "-7" = , "-5" = , "-1" = say(not_feasible),
+    # a regular end (2 to 7) at a feasible point that fails the test
+    if (isTRUE(x$kkt[["unresolved"]] > 0)) say(unresolved)
+    else say(paste0("the point fails the Kuhn-Tucker test in the problem's ",
+                    "units: ", rescale, " or 'fnscale', ",
+                    if (!is.null(give)) paste0(give, ", "),
+                    "or loosen control 'epsx'")))
+}
+
+# The termination text of a code in plain words (the solver's MAXIT,
+# [sigsm,sigla], KT-conditions and the like translated).
+.plain_termination <- function(code) {
+  switch(as.character(code),
+    "-15" = "The objective's gradient could not be resolved",
+    "-14" = paste("The solver's Kuhn-Tucker (KT) test held, but in its scaled",
+                  "units only"),
+    "-13" = "The equality constraints contradict each other",
+    "-12" = paste("No further progress at an infeasible point (the summed",
+                  "violation upsi is above the feasibility tolerance",
+                  "nres * delmin)"),
+    "-11" = "The objective decreases without limit",
+    "-10" = "The constraints cannot be evaluated at the current point",
+    "-9" = "The objective cannot be evaluated at the current point",
+    "-8" = paste("The quadratic subproblem's active constraints are",
+                 "dependent (its working set is singular)"),
+    "-7" = "The quadratic subproblem seems to have no feasible point",
+    "-6" = paste("The quadratic subproblem gave no descent direction even",
+                 "with the largest penalty weight (tau_max)"),
+    "-5" = "The correction is small at an infeasible point",
+    "-4" = "The search direction goes uphill (not a descent direction)",
+    "-3" = paste("More than MAXIT iteration steps: the step limit, control",
+                 "'iterma', was reached"),
+    "-2" = paste("No acceptable step size in [sigsm,sigla]: along the",
+                 "search direction no step between the smallest and the",
+                 "largest one tried lowered the merit function enough"),
+    "-1" = "The descent is negligible at an infeasible point",
+    "2" = "The descent is negligible at an (almost) feasible point",
+    "3" = paste("The relaxed Kuhn-Tucker (KT) conditions hold at a singular",
+                "point"),
+    "4" = "Progress is very slow",
+    "5" = "The point no longer changes",
+    "6" = "The correction is very small at an almost feasible point",
+    "7" = "The merit function has not changed for max(n, 10) steps",
+    sprintf("The run ended with code %d", code))
+}
+
+# The largest violation of a result by name: `text`, as " (the largest:
+# value 1 (\"volume\") of 'con' is 25.1, below its lower bound 330)", and
+# the bound `argument` to loosen ("'con.lower'"); NULLs without one.
+.largest_violation <- function(x) {
+  values <- list(par = unname(x$par), linear = unname(x$constraints$linear),
+                 nonlinear = unname(x$constraints$nonlinear))
+  best <- list(amount = 0)
+  for (k in names(values)) {
+    v <- values[[k]]
+    b <- x$bounds[[k]]
+    if (length(v) == 0L || is.null(b)) next
+    below <- b[, 1L] - v
+    above <- v - b[, 2L]
+    amount <- pmax(below, above, 0, na.rm = TRUE)
+    i <- which.max(amount)
+    if (length(i) && amount[i] > best$amount) {
+      low <- isTRUE(below[i] >= above[i])
+      best <- list(amount = amount[i], kind = k, i = i, value = v[i],
+                   lower = low, bound = b[i, if (low) 1L else 2L],
+                   equal = b[i, 1L] == b[i, 2L], name = rownames(b)[i])
+    }
+  }
+  if (best$amount <= 0) return(list(text = "", argument = NULL))
+  named <- !is.null(best$name) && !is.na(best$name) && nzchar(best$name)
+  label <- switch(best$kind,
+    par = sprintf("variable %d%s", best$i,
+                  if (named) sprintf(" (\"%s\")", best$name) else ""),
+    linear = sprintf("row %d%s of 'A'", best$i,
+                     if (named) sprintf(" (\"%s\")", best$name) else ""),
+    nonlinear = sprintf("value %d%s of 'con'", best$i,
+                        if (named) sprintf(" (\"%s\")", best$name) else ""))
+  f <- function(v) format(v, digits = 4L)
+  where <- if (best$equal) sprintf("instead of its equality value %s",
+                                   f(best$bound))
+    else sprintf("%s its %s bound %s", if (best$lower) "below" else "above",
+                 if (best$lower) "lower" else "upper", f(best$bound))
+  prefix <- c(par = "", linear = "lin.", nonlinear = "con.")[[best$kind]]
+  list(text = sprintf(" (the largest violation: %s is %s, %s)", label,
+                      f(best$value), where),
+       argument = if (best$equal)
+         sprintf("'%slower' and '%supper'", prefix, prefix)
+       else sprintf("'%s%s'", prefix, if (best$lower) "lower" else "upper"))
 }
 
 summary.zefmin <- function(object, ...) {

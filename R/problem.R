@@ -1,7 +1,8 @@
 # The problem as the user writes it, checked: the start point and the
 # functions, the bounds, the linear constraints, the answers of the
 # functions at the start point, the bounds of con and the name of the report
-# files. Every check stops with a message that names the argument.
+# files. Every check stops with a message that names the argument, says what
+# it expects and what it got (.describe). NULL for a bound is no bound.
 
 # The shape of a problem before any function is called: `par` (its names,
 # its values `x0`, their number `n`), the bounds of the variables (`lo`,
@@ -29,9 +30,9 @@
 .check_par_and_functions <- function(par, fn, gr, con, con.jac,
                                      callback = NULL) {
   if (!is.numeric(par) || length(par) == 0L)
-    stop("'par' must be a non-empty numeric vector", call. = FALSE)
-  if (!all(is.finite(par)))
-    stop("'par' must hold finite values only", call. = FALSE)
+    stop(sprintf("'par' must be a non-empty numeric vector, not %s",
+                 .describe(par)), call. = FALSE)
+  .check_finite(par, "'par'")
   .check_function(fn, "fn")
   .check_function(gr, "gr", null_ok = TRUE)
   .check_function(con, "con", null_ok = TRUE)
@@ -44,8 +45,9 @@
 .check_function <- function(f, what, null_ok = FALSE) {
   if (is.null(f) && null_ok) return(invisible(NULL))
   if (!is.function(f))
-    stop(sprintf("'%s' must be a function%s", what,
-                 if (null_ok) " or NULL" else ""), call. = FALSE)
+    stop(sprintf("'%s' must be a function%s, not %s", what,
+                 if (null_ok) " or NULL" else "", .describe(f)),
+         call. = FALSE)
   invisible(NULL)
 }
 
@@ -53,20 +55,21 @@
 # data frame becomes a matrix and a vector of length n a single row.
 .check_linear_matrix <- function(A, n) {
   if (is.null(A)) return(NULL)
-  if (is.data.frame(A)) A <- as.matrix(A)
+  given <- A
+  if (is.data.frame(A) && all(vapply(A, is.numeric, NA))) A <- as.matrix(A)
   if (!is.numeric(A))
-    stop("'A' must be a numeric matrix", call. = FALSE)
+    stop(sprintf("'A' must be a numeric matrix, not %s", .describe(given)),
+         call. = FALSE)
   if (!is.matrix(A)) {
     if (length(A) != n)
-      stop(sprintf("'A' given as a vector must have length %d", n),
-           call. = FALSE)
+      stop(sprintf("'A' given as a vector must have length %d, not %d", n,
+                   length(A)), call. = FALSE)
     A <- matrix(A, nrow = 1L)
   }
   if (ncol(A) != n)
     stop(sprintf("'A' must have %d columns (one per variable), not %d",
                  n, ncol(A)), call. = FALSE)
-  if (!all(is.finite(A)))
-    stop("'A' must hold finite values only", call. = FALSE)
+  .check_finite(A, "'A'")
   A
 }
 
@@ -76,29 +79,33 @@
 # and the number of constraints `m`.
 .start_values <- function(user, x, n) {
   f <- .as_values(user$fn(x))
-  if (!is.numeric(f) || length(f) != 1L)
-    stop("'fn(par)' must return a single number", call. = FALSE)
+  if (!is.numeric(f) || length(f) != 1L) .bad_value(f, "fn(par)", 1L)
   g <- NULL
   if (!is.null(user$gr)) {
     g <- .as_values(user$gr(x))
-    if (!is.numeric(g) || length(g) != n)
-      stop(sprintf("'gr(par)' must return a numeric vector of length %d",
-                   n), call. = FALSE)
+    if (!is.numeric(g) || length(g) != n) .bad_value(g, "gr(par)", n)
   }
   m <- 0L
   cv <- J <- NULL
   if (!is.null(user$con)) {
     cv <- .as_values(user$con(x))
-    if (!is.numeric(cv) || length(cv) == 0L)
-      stop("'con(par)' must return a non-empty numeric vector",
-           call. = FALSE)
+    if (!is.numeric(cv) || length(cv) == 0L) .bad_value(cv, "con(par)", NA)
     m <- length(cv)
-    if (!is.null(user$con.jac)) {
-      J <- .as_values(user$con.jac(x))
-      .check_jacobian(J, m, n, "con.jac(par)")
-    }
+    if (!is.null(user$con.jac))
+      J <- .check_jacobian(.as_values(user$con.jac(x)), m, n, "con.jac(par)")
   }
   list(f = f, g = g, c = cv, J = J, m = m)
+}
+
+# The solver minimises fn / fnscale: a finite value of fn at the start that
+# this turns into one that is not finite is the fault of fnscale, not of fn.
+.check_fnscale <- function(f, fnscale) {
+  if (is.finite(f) && !is.finite(f / fnscale))
+    stop(sprintf(paste("control 'fnscale' = %s makes fn(par) / fnscale",
+                       "overflow (fn(par) = %s): choose a fnscale of the",
+                       "size of fn"), format(fnscale), format(f)),
+         call. = FALSE)
+  invisible(NULL)
 }
 
 # The bounds of the m values of con, checked (`lo`, `up`).
@@ -113,7 +120,8 @@
 .check_name <- function(name) {
   if (is.null(name)) return(list(nofiles = TRUE, name = ""))
   if (!is.character(name) || length(name) != 1L || is.na(name))
-    stop("'name' must be NULL or a single string", call. = FALSE)
+    stop(sprintf("'name' must be NULL or a single string, not %s",
+                 .describe(name)), call. = FALSE)
   list(nofiles = FALSE, name = name)
 }
 
@@ -128,15 +136,19 @@
   v
 }
 
-# A bound argument recycled to `len`; NA means "no bound".
+# A bound argument recycled to `len`; NA, and NULL for the whole argument,
+# mean "no bound".
 .expand_bound <- function(b, len, what, of) {
+  if (is.null(b)) return(rep(NA_real_, len))
   if (!(is.numeric(b) || (is.logical(b) && length(b) > 0L && all(is.na(b)))))
-    stop(sprintf("'%s' must be numeric", what), call. = FALSE)
+    stop(sprintf("'%s' must be numeric, not %s", what, .describe(b)),
+         call. = FALSE)
   if (length(b) == 1L) {
     b <- rep(b, len)
   } else if (length(b) != len) {
-    stop(sprintf("'%s' must have length 1 or %d (the number of %s), not %d",
-                 what, len, of, length(b)), call. = FALSE)
+    stop(sprintf("'%s' must have length %s (the number of %s), not %d",
+                 what, if (len == 1L) "1" else sprintf("1 or %d", len), of,
+                 length(b)), call. = FALSE)
   }
   as.double(b)
 }
@@ -153,13 +165,66 @@
   invisible(NULL)
 }
 
-# The Jacobian of m constraints in n variables: an m x n matrix, or for a
-# single constraint also a vector of length n.
+# The Jacobian of m constraints in n variables, checked and returned as the
+# callers use it: an m x n matrix (also a data frame of numeric columns), or
+# for a single constraint also a vector of length n.
 .check_jacobian <- function(J, m, n, what) {
+  given <- J
+  if (is.data.frame(J) && all(vapply(J, is.numeric, NA))) J <- as.matrix(J)
   ok <- is.numeric(J) &&
     (if (is.matrix(J)) all(dim(J) == c(m, n)) else m == 1L && length(J) == n)
-  if (!ok)
-    stop(sprintf("'%s' must return a %d x %d matrix", what, m, n),
-         call. = FALSE)
-  invisible(NULL)
+  if (!ok) {
+    shape <- if (m == 1L) sprintf("a 1 x %d matrix or a vector of length %d",
+                                  n, n) else sprintf("a %d x %d matrix", m, n)
+    turned <- is.numeric(J) && is.matrix(J) && all(dim(J) == c(n, m))
+    stop(sprintf("'%s' must return %s (one row per constraint, one column per variable), not %s%s",
+                 what, shape, .describe(given),
+                 if (turned) " (transposed?)" else ""), call. = FALSE)
+  }
+  J
+}
+
+# Stops for an answer `v` of a user function (`what`, as "fn(par)") that is
+# not `len` numbers (NA: a non-empty vector), saying what it is instead.
+.bad_value <- function(v, what, len) {
+  want <- if (is.na(len)) "a non-empty numeric vector" else if (len == 1L)
+    "a single number" else sprintf("a numeric vector of length %d", len)
+  stop(sprintf("'%s' must return %s, not %s", what, want, .describe(v)),
+       call. = FALSE)
+}
+
+# Stops unless every value of `v` is finite, naming the first one that is
+# not: "'par' must hold finite values only; par[2] is NA".
+.check_finite <- function(v, what) {
+  ok <- is.finite(v)
+  if (all(ok)) return(invisible(NULL))
+  i <- which(!ok)[1L]
+  pos <- if (is.matrix(v)) {
+    rc <- arrayInd(i, dim(v))
+    sprintf("[%d, %d]", rc[1L], rc[2L])
+  } else sprintf("[%d]", i)
+  stop(sprintf("%s must hold finite values only; %s%s is %s", what,
+               gsub("'", "", what), pos, format(v[i])), call. = FALSE)
+}
+
+# What a value is, in a few words for a message: its type and its length or
+# dimensions, or a single value itself.
+.describe <- function(v) {
+  if (is.null(v)) return("NULL")
+  if (is.function(v)) return("a function")
+  if (is.data.frame(v))
+    return(sprintf("a %d x %d data frame", nrow(v), ncol(v)))
+  if (is.environment(v)) return("an environment")
+  type <- if (is.factor(v)) "factor" else if (is.character(v)) "character"
+    else if (is.logical(v)) "logical" else if (is.complex(v)) "complex"
+    else if (is.numeric(v)) "numeric" else if (is.list(v)) "list"
+    else class(v)[1L]
+  if (is.matrix(v))
+    return(sprintf("a %d x %d %s matrix", nrow(v), ncol(v), type))
+  if (length(v) == 0L) return(sprintf("an empty %s vector", type))
+  if (length(v) == 1L && !is.list(v) && !is.factor(v))
+    return(if (is.character(v) && !is.na(v)) sprintf("the string \"%s\"", v)
+           else format(unname(v)))
+  if (is.list(v)) return(sprintf("a list of length %d", length(v)))
+  sprintf("a %s vector of length %d", type, length(v))
 }

@@ -9,7 +9,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    A = NULL, lin.lower = -Inf, lin.upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
-                   name = NULL) {
+                   name = NULL, hessian = FALSE) {
+  # what reaches '...' must be taken by the user's functions; optim()'s
+  # 'hessian' is the control value
+  .check_par_and_functions(par, fn, gr, con, con.jac, callback)
+  .check_dots(list(...), list(fn = fn, gr = gr, con = con, con.jac = con.jac),
+              .own_arguments(zefmin), "zefmin")
+  control <- .control_with_hessian(control, hessian)
   run <- function(start, control, again = NULL)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
@@ -87,6 +93,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   user <- .user_functions(prob$par_names, fn, gr, con, con.jac, ...)
   start <- .start_point(prob, scl, ctrl, con.lower, con.upper)
   vals <- .start_values(user, start$x, prob$n)
+  .check_fnscale(vals$f, ctrl$fnscale)
   m <- vals$m
   con_b <- .check_con_bounds(con.lower, con.upper, m)
   .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
@@ -99,7 +106,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 
   ev <- .evaluator(user, start$x, vals, scl, prob$n)
   accfun <- .step_function(callback, scl,
-                           if (is.null(again)) 0 else again$steps)
+                           if (is.null(again)) 0 else again$steps,
+                           prob$par_names)
   # The solver minimises sf * fn / fnscale (so that its objective values,
   # times the fnscale it gets, are the user's); the report files' banner
   # says what they show.
@@ -120,6 +128,11 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   verdict_start <- if (!is.null(again)) again$start else
     list(x = start$x, f = as.double(vals$f),
          c = if (m > 0L) as.double(vals$c), g = at_start$g)
-  .zefmin_result(res, prob, con_b, names(vals$c), scl, ctrl, user_fnscale,
-                 ev, verdict_start)
+  res <- .zefmin_result(res, prob, con_b, names(vals$c), scl, ctrl,
+                        user_fnscale, ev, verdict_start)
+  # which derivatives of the user the run used (FALSE: differenced); the
+  # hints of print() depend on it
+  res$derivatives <- c(gr = ctrl$analyt.gr,
+                       con.jac = if (m > 0L) ctrl$analyt.jac else NA)
+  res
 }

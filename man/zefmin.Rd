@@ -14,7 +14,7 @@
 zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
        A = NULL, lin.lower = -Inf, lin.upper = Inf,
        con = NULL, con.jac = NULL, con.lower = -Inf, con.upper = Inf,
-       control = list(), callback = NULL, name = NULL)
+       control = list(), callback = NULL, name = NULL, hessian = FALSE)
 
 \method{print}{zefmin}(x, digits = getOption("digits"), max.par = 6L, ...)
 }
@@ -34,27 +34,43 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     gradient with an entry that is not finite at a point the solver has
     accepted ends the run with code -9.}
   \item{...}{further arguments passed to \code{fn}, \code{gr}, \code{con}
-    and \code{con.jac}.}
+    and \code{con.jac} alike. Each must be taken by every one of these
+    functions that is given (by name, or by their \code{...}); one that is
+    not is an error naming it and the functions that lack it, before any
+    function is called. An argument of another optimiser is refused with
+    zefmin's equivalent: \code{method} (zefmin has one), \code{lb} and
+    \code{ub} (\code{lower}, \code{upper}), \code{x0}, \code{eval_f},
+    \code{hin}, \code{ui}, \code{maxit} and the like; so is an abbreviated
+    argument of \code{zefmin} (those after \code{...} must be named in
+    full) and a control key given as an argument.}
   \item{lower, upper}{bounds on the variables, recycled to length
-    \eqn{n}. \code{-Inf}, \code{Inf} and \code{NA} mean no bound; equal
-    bounds fix a variable.}
+    \eqn{n}. \code{-Inf}, \code{Inf} and \code{NA} mean no bound, and so
+    does \code{NULL}; equal bounds fix a variable.}
   \item{A}{the \eqn{nlin \times n}{nlin x n} matrix of the linear constraints
-    (a vector of length \eqn{n} for a single one), or \code{NULL}.}
+    (a vector of length \eqn{n} for a single one, or a data frame of
+    numeric columns), or \code{NULL}.}
   \item{lin.lower, lin.upper}{bounds on \code{A \%*\% x}, recycled to the
-    number of rows of \code{A}; equal bounds make an equality.}
+    number of rows of \code{A}; equal bounds make an equality. \code{NULL}
+    means no bound, and without \code{A} they are not used.}
   \item{con}{the nonlinear constraints, \code{con(x, ...)}, returning the
     vector of their \eqn{m} values, or \code{NULL}. It is called once per
     point. A value that is not finite marks the point as failed, as for
     \code{fn}.}
   \item{con.jac}{the Jacobian of \code{con}, \code{con.jac(x, ...)},
-    returning an \eqn{m \times n}{m x n} matrix (for \eqn{m = 1} also a
-    vector of length \eqn{n}), or \code{NULL} for numerical
+    returning an \eqn{m \times n}{m x n} matrix or a data frame of that
+    shape (for \eqn{m = 1} also a vector of length \eqn{n}), or
+    \code{NULL} for numerical
     differentiation. An entry that is not finite at a point the solver has
     accepted ends the run with code -10.}
   \item{con.lower, con.upper}{bounds on \code{con(x)}, recycled to length
-    \eqn{m}; equal bounds make an equality constraint.}
+    \eqn{m}; equal bounds make an equality constraint. \code{NULL} means
+    no bound, and without \code{con} they are not used.}
   \item{control}{a named list of control values that override those of
-    \code{\link{zefmin_control}()}; an unknown name is an error.}
+    \code{\link{zefmin_control}()} (\code{NULL} for none); an unknown name
+    is an error. optim()'s \code{maxit} is taken for \code{iterma}; its
+    \code{reltol} and \code{abstol}, and nloptr's tolerances and
+    evaluation limits, have no counterpart and are refused with the key to
+    use instead (see \code{\link{zefmin_control}}).}
   \item{callback}{\code{NULL} or a function called with one argument, a
     list describing the current step (the first 40 elements of the result
     described below, with \code{"nr.update"} and \code{"hessian"} filled
@@ -62,8 +78,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     those of its \code{par}), in the user's units like the result (see
     \sQuote{Scaling}). For a line per step on the console without a
     callback, see \code{control$trace}. It is called at step 1 and at every step whose number is a
-    multiple of \code{control$rep.freq}. Returning \code{FALSE} stops the
-    run (convergence code 8); any other value lets it go on.}
+    multiple of \code{control$rep.freq}. Returning a single \code{FALSE}
+    (also a named one) stops the run (convergence code 8); any other value
+    lets it go on, also \code{0}, \code{"FALSE"}, \code{list(FALSE)},
+    \code{NA} and \code{NULL}. \code{par} in the list is named like the
+    result's.}
   \item{name}{\code{NULL} (no report files) or a string naming the problem.
     With a name the solver writes two report files in the working
     directory, named by the first word of the name, cut or padded with
@@ -71,6 +90,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     diagnostic messages) and \file{.pro} (banner, iteration trace and final
     report). At most 40 bytes of the name are used, cut before a character
     that does not fit whole.}
+  \item{hessian}{as in \code{\link{optim}}: \code{TRUE} returns the
+    Hessian estimate at the solution in the element \code{hessian} of the
+    result; the same as \code{control = list(hessian = TRUE)}.}
   \item{x}{a \code{"zefmin"} result.}
   \item{digits}{number of significant digits of the objective value and of
     \code{par} that \code{print} shows (\code{getOption("digits")}, 7, by
@@ -101,7 +123,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   of the wrong type or length, bounds with \code{lower > upper}, start
   values that are not finite, a gradient or Jacobian of the wrong size at
   \code{par}, bounds of \code{con} whose length differs from that of
-  \code{con(par)}.
+  \code{con(par)}, an \code{fnscale} by which \code{fn(par)} overflows.
+  Each message says what was expected and what came: the type, length or
+  dimensions of the value (a Jacobian that is the transpose of the
+  expected one is called so), or the first position that is not finite,
+  as \code{"par[2] is NA"}. A wrong value later in the run is named in the
+  same way.
 
   The user's functions are called only at points inside
   \code{[lower, upper]}. The checks above are made at \code{par} moved into
@@ -135,8 +162,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   allocated. Most of it is taken by four square matrices of the dual QP of order
   \eqn{2n + nlin + m + 1}: about 0.5 GB at \eqn{n = 2000} without general
   constraints, 51 GB at \eqn{n = 20000}. Should memory run out below the
-  ceiling, the error gives the shape and size of the array that could not
-  be allocated, and nothing stays allocated. \code{control$iterma} and
+  ceiling, the error says that the machine's memory refused that many
+  bytes and gives the shape of the array they were for; nothing stays
+  allocated. \code{control$iterma} and
   \code{control$nstep} count towards it; see \code{\link{zefmin_control}}
   for their limits.
 
@@ -439,7 +467,24 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 
   No code 0 to 7 is given at a point whose violation is above the
   feasibility tolerance, nor when a value at the returned point is not
-  finite. After a failure \code{print} shows a hint along these lines.
+  finite.
+
+  After a failure \code{print} shows a hint, chosen by the code and by what
+  the run had: it begins with the termination text in plain words (the
+  solver's \dQuote{MAXIT}, \dQuote{[sigsm,sigla]} and
+  \dQuote{KT-conditions} said out), then names the control value or
+  argument to change (\code{iterma} for -3, with the steps taken;
+  \code{nstep} for -2; \code{difftype}, \code{parscale}, \code{epsx},
+  \code{epsfcn}, \code{fnscale}, or the bounds), or says that no control
+  value helps. A run with derivatives of the user is sent to
+  \code{\link{zefmin_check_derivatives}} for them; one on differences
+  only is told to give \code{gr} (\code{con.jac}) or finer differences,
+  never to check derivatives it does not have. An end at an infeasible
+  point (-1, -5, -7, -12, and -2, -4, -6, -8 or a regular end that leaves
+  a violation; after -3 besides the step limit) names the
+  largest violated constraint (a bound, a row of \code{A} or a value of
+  \code{con}, with its name), its value and bound, and the bound argument
+  to loosen.
 }
 \seealso{\code{\link{zefmin_control}}, \code{\link{summary.zefmin}},
   \code{\link{plot.zefmin}}, \code{\link{zefmin_check_derivatives}}, and

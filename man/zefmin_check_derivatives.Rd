@@ -18,9 +18,14 @@ zefmin_check_derivatives(par, fn, gr = NULL, ..., lower = -Inf,
 }
 \arguments{
   \item{par, fn, gr, lower, upper, con, con.jac}{as for
-    \code{\link{zefmin}}; at least one of \code{gr} and \code{con.jac}.}
+    \code{\link{zefmin}}; at least one of \code{gr} and \code{con.jac}.
+    A Jacobian of one constraint may be a vector of length \eqn{n}, and any
+    Jacobian a data frame of the right shape. A value of the wrong type,
+    length or shape is an error that names the function, what it must
+    return and what it returned.}
   \item{...}{further arguments passed to \code{fn}, \code{gr}, \code{con}
-    and \code{con.jac}.}
+    and \code{con.jac}, checked against their arguments as by
+    \code{\link{zefmin}}.}
   \item{tol}{the largest relative error taken as agreement.}
   \item{x}{a \code{"zefmin_derivative_check"} object.}
 }

@@ -11,7 +11,18 @@ zefmin_control(...)
 }
 \arguments{
   \item{...}{control values by name (see Details); an unknown name, a name
-    given twice or a value out of range is an error.}
+    given twice or a value out of range is an error, whose message says
+    what the value must be and what it is (and, for an unknown name that
+    begins a known one, which one was meant). optim()'s \code{maxit} is
+    taken for \code{iterma} (giving both is an error). Keys of other
+    optimisers without a counterpart are refused with what zefmin has
+    instead: optim()'s \code{reltol} and \code{abstol} (zefmin stops on a
+    Kuhn-Tucker test whose tolerance is \code{epsx}, not on the decrease
+    of the objective or a target value), \code{REPORT}, \code{ndeps},
+    \code{factr}, \code{pgtol}, \code{lmm}, and nloptr's
+    \code{ftol_rel}, \code{ftol_abs}, \code{xtol_rel}, \code{xtol_abs},
+    \code{maxeval}, \code{maxtime}, \code{print_level},
+    \code{algorithm}.}
 }
 \details{
   \describe{
@@ -24,7 +35,9 @@ zefmin_control(...)
       underflows to zero (every reduction at least halves it), so a larger
       value changes no run; it is lowered to 1077 with a warning.}
     \item{\code{fnscale}}{divisor applied to the objective and its gradient
-      inside the solver (1); -1 maximises. Must not be 0. The result gives
+      inside the solver (1); -1 maximises. Must not be 0 and must have a
+      finite reciprocal; a value by which \code{fn(par)} overflows is an
+      error that names \code{fnscale}. The result gives
       \code{fx}, \code{gradf} and \code{hessian} in the units of
       \code{fn} whatever its value.}
     \item{\code{report}}{whether the callback is called (\code{FALSE});

@@ -27,10 +27,19 @@ zefmin_multistart(par, fn, gr = NULL, ..., nstart = 20L, starts = NULL,
     con.lower, con.upper, control}{the problem, as for
     \code{\link{zefmin}}; every start solves it with these.}
   \item{...}{further arguments passed to \code{fn}, \code{gr}, \code{con}
-    and \code{con.jac}. The arguments after \code{...} must be named in
-    full.}
+    and \code{con.jac}, checked against their arguments as by
+    \code{\link{zefmin}}; they reach only these functions, never
+    \code{zefmin}'s own arguments: a \code{name} or \code{callback} here
+    goes to the functions that take one, and is an error otherwise
+    (\code{zefmin_multistart} writes no report files and has no callback,
+    since its starts run in processes of their own). The arguments after
+    \code{...} must be named in full.}
   \item{nstart}{the number of starts, \code{par} included: a whole number
-    of at least 1. Left out when \code{starts} is given.}
+    of at least 1. Left out when \code{starts} is given. The starts' points,
+    random-number streams and results may take at most 4 GB (about
+    \eqn{2 \cdot 10^4 + 64 n + 16 n^2}{2e4 + 64 n + 16 n^2} bytes a start);
+    a larger \code{nstart} is an error, before anything is allocated, that
+    says how much it would take and how many starts fit.}
   \item{starts}{\code{NULL} (the starts are generated, see Details) or the
     start points after \code{par}: a numeric matrix (or data frame) with
     one row per start and one column per variable; a vector of length

@@ -276,9 +276,17 @@ void alloc_work() {
       else
         std::snprintf(what, sizeof what, "%lld %s", s[i].rows,
                       s[i].kind == KD ? "doubles" : "ints");
-      internal_error("could not allocate a work array of %s (%.1f MB; the "
-                     "work arrays of this problem take %.1f MB in all)",
-                     what, slot_bytes(s[i]) / 1e6, total / 1e6);
+      // The machine's memory, not a fault of the solver: no internal
+      // error's head.
+      char msg[320];
+      std::snprintf(msg, sizeof msg,
+                    "the machine's memory refused %.0f bytes (%.1f MB) for a "
+                    "work array of %s; the work arrays of this problem take "
+                    "%.1f MB in all, below the ceiling of %.0f GB: free "
+                    "memory or solve a smaller problem",
+                    slot_bytes(s[i]), slot_bytes(s[i]) / 1e6, what,
+                    total / 1e6, WORK_BYTES_MAX / 1e9);
+      host_fatal(msg);
     }
   }
 }

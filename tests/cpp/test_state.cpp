@@ -129,8 +129,7 @@ TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
       std::exit(1);
     } catch (const testhost::HostFatal& e) {
       // one line: what could not be allocated and how large
-      const char* head =
-          "Rudirod Internal Error: could not allocate a work array of ";
+      const char* head = "the machine's memory refused ";
       if (e.msg.rfind(head, 0) != 0 || e.msg.find(" MB") == std::string::npos)
         std::exit(2);
       if (!none_allocated()) std::exit(3);
@@ -140,9 +139,10 @@ TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
     }
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
-              "could not allocate a work array of 8001 x 8001 doubles "
-              "\\(512\\.2 MB; the work arrays of this problem take 2[0-9.]+ MB "
-              "in all\\)");
+              "the machine's memory refused 512[0-9]+ bytes \\(512\\.2 MB\\) "
+              "for a work array of 8001 x 8001 doubles; the work arrays of "
+              "this problem take 2[0-9.]+ MB in all, below the ceiling of 8 "
+              "GB");
 }
 #endif
 

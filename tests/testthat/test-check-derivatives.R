@@ -80,7 +80,7 @@ test_that("the checks run inside the bounds: par moved in, differences one-sided
 test_that("the derivative check refuses what it cannot check", {
   expect_error(zefmin_check_derivatives(1, function(x) x^2), "no derivative to check")
   expect_error(zefmin_check_derivatives(1, function(x) x^2, function(x) c(1, 2)),
-               "'gr' must return a numeric vector of length 1")
+               "'gr' must return a single number, not a numeric vector of length 2")
   expect_error(zefmin_check_derivatives(c(1, 2), sum, con = sum,
                                         con.jac = function(x) matrix(1, 2, 2)),
                "'con.jac' must return a 1 x 2 matrix")

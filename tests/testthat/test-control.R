@@ -43,7 +43,7 @@ test_that("unknown, repeated and out-of-range control values are errors", {
     list(ctl = list(taubnd = 0), msg = "control 'taubnd' must be positive"),
     list(ctl = list(difftype = 4), msg = "control 'difftype' must be 1, 2 or 3"),
     list(ctl = list(silent = 1), msg = "control 'silent' must be TRUE or FALSE"),
-    list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be a single value"),
+    list(ctl = list(te0 = c(TRUE, FALSE)), msg = "control 'te0' must be TRUE or FALSE, not a logical vector of length 2"),
     list(ctl = list(history = 1), msg = "control 'history' must be TRUE or FALSE"),
     list(ctl = list(trace = -1), msg = "control 'trace' must be TRUE, FALSE or a whole number"),
     list(ctl = list(trace = 2.5), msg = "control 'trace' must be TRUE, FALSE or a whole number"),

@@ -212,8 +212,9 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   out <- paste(out, collapse = "\n")
   skip_if_not(grepl("started", out, fixed = TRUE),
               "R does not start within the address-space limit")
-  expect_match(out, "Rudirod Internal Error: could not allocate a work array of 8001 x 8001 doubles (512.2 MB; the work arrays of this problem take",
-               fixed = TRUE)
+  # the machine's memory, not an internal error of the solver
+  expect_match(out, "the machine's memory refused 512[0-9]+ bytes \\(512\\.2 MB\\) for a work array of 8001 x 8001 doubles; the work arrays of this problem take [0-9.]+ MB in all, below the ceiling of 8 GB")
+  expect_no_match(out, "Internal Error: the machine", fixed = TRUE)
   expect_match(out, "pointer is null", fixed = TRUE)
   expect_match(out, "KT-conditions satisfied", fixed = TRUE)
 })

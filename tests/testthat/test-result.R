@@ -90,7 +90,7 @@ test_that("zefmin() adds value and convergence and sets the class", {
   expect_identical(names(res), c(result_names, "value", "convergence", "success",
                                  "counts", "steps", "kkt", "constraints",
                                  "multipliers", "bounds", "active", "history",
-                                 "scaling"))
+                                 "scaling", "derivatives"))
   expect_null(attr(res, "zefmin.run"))
   expect_s3_class(res, "zefmin")
   expect_identical(names(res$par), c("a", "b"))

@@ -14,6 +14,9 @@
 .zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)
+  # the answers at the returned point that the binding's caches hold
+  evaluations <- attr(res, "zefmin.run", exact = TRUE)$evaluations
+  ev$seed(evaluations)
   res <- .in_user_units(res, prob, scl, ctrl, ev)
   .warn_failed_evaluation(res, ev, ctrl, m)
   res <- .judge_end(
@@ -35,6 +38,9 @@
     fnscale = ctrl$fnscale)
   res$scaling <- .scaling_factors(scl, prob$par_names, rownames(prob$A),
                                   con_names)
+  # every call of the user's functions in the run: the checks at the start,
+  # the solver's, the verdict's
+  res$calls <- ev$calls(evaluations)
   attr(res, "zefmin.start") <- start
   class(res) <- "zefmin"
   res

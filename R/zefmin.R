@@ -62,6 +62,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     } else {
       # the evaluations it took count all the same
       res$counts <- res$counts + again$counts
+      res$calls <- res$calls + again$calls
       res$runtime <- res$runtime + again$runtime
     }
   }
@@ -113,7 +114,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   res <- .solve(at_start$y,
                 .solver_bounds(start$y_lo, start$y_up, prob, scl,
                                con_b$lo * scl$sc, con_b$up * scl$sc),
-                prob$nlin, m, lincoef, ctrl, files, accfun, ev$evalfun, vals)
+                prob$nlin, m, lincoef, ctrl, files, accfun, ev$native, vals)
 
   # the verdict at the returned point in the user's problem, against the
   # start of the first run

@@ -12,9 +12,11 @@
 //   - the values of fn and con: the value at an anchor point and at the
 //     points that differ from it in one coordinate (the points of the
 //     differences there, the line searches of a step that moves one
-//     variable), a few per coordinate; a point that differs from both the
-//     anchor and the last point in more than one coordinate becomes the
-//     anchor, and the last few anchors stay known. The answers at the start
+//     variable), a few per coordinate; a point that differs from the
+//     anchor, the last point and the last few anchors in more than one
+//     coordinate becomes the anchor (the last point or an earlier anchor
+//     near it does otherwise), and the last few anchors stay known. The
+//     answers at the start
 //     point and at the points of the start slopes (R/scaling.R) come in as
 //     the first anchor and its points.
 //   - the gradient of fn and the Jacobian of con at the last point asked for
@@ -57,6 +59,9 @@ struct ValueStore {
   int nold = 0, old_next = 0;
   double* old_x = nullptr;  // kOldAnchors x n
   double* old_val = nullptr;  // kOldAnchors x k
+  // room for an earlier anchor that becomes the anchor again
+  double* spare = nullptr;  // n
+  double* spare_val = nullptr;  // k
 };
 
 // Room for the points of every difference scheme along one coordinate (the
@@ -87,6 +92,8 @@ void store_init(ValueStore* s, int n, int k) {
   s->last_val = alloc_doubles(k);
   s->old_x = alloc_doubles(static_cast<long long>(kOldAnchors) * n);
   s->old_val = alloc_doubles(static_cast<long long>(kOldAnchors) * k);
+  s->spare = alloc_doubles(n);
+  s->spare_val = alloc_doubles(k);
   if (s->cap > 0) {
     s->count = reinterpret_cast<int*>(R_alloc(n, sizeof(int)));
     s->next = reinterpret_cast<int*>(R_alloc(n, sizeof(int)));
@@ -170,6 +177,17 @@ void store_insert(ValueStore* s, const double* x, const double* v, int last) {
     // becomes the anchor (the first difference point of a new iterate)
     if (i == -2 && s->has_last && differing(s->last, x, s->n) >= 0) {
       store_new_anchor(s, s->last, s->last_val);
+      i = differing(s->anchor, x, s->n);
+    }
+    // or near an earlier anchor (the differences at a point left for trial
+    // steps that were not taken): that one is the anchor again
+    for (int o = 0; i == -2 && o < s->nold; o++) {
+      const double* ox = s->old_x + static_cast<long long>(o) * s->n;
+      if (differing(ox, x, s->n) < 0) continue;
+      std::memcpy(s->spare, ox, sizeof(double) * s->n);
+      std::memcpy(s->spare_val, s->old_val + static_cast<long long>(o) * s->k,
+                  sizeof(double) * s->k);
+      store_new_anchor(s, s->spare, s->spare_val);
       i = differing(s->anchor, x, s->n);
     }
     if (i == -1) {

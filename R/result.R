@@ -118,24 +118,25 @@
   u <- res$u
   act <- info$active
   mult <- active <- bounds
+  sides <- c("lower", "upper")
   first <- 0L
   for (kind in names(bounds)) {
     b <- bounds[[kind]]
     k <- nrow(b)
+    low <- 2L * (first + seq_len(k)) - 1L
     lo <- b[, 1L]
     up <- b[, 2L]
     lo[is.na(lo)] <- -Inf
     up[is.na(up)] <- Inf
-    low <- 2L * (first + seq_len(k)) - 1L
-    dn <- list(labels[[kind]], c("lower", "upper"))
-    bounds[[kind]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
-    mult[[kind]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
+    dn <- list(labels[[kind]], sides)
+    bounds[[kind]] <- array(c(lo, up), c(k, 2L), dn)
+    mult[[kind]] <- array(u[c(low, low + 1L)], c(k, 2L), dn)
     # The sides of the solver's last active set ("equality" when both
     # bounds are equal).
     a <- character(k)
     a[act[low + 1L] == 1L] <- "upper"
     on <- act[low] == 1L
-    a[on] <- ifelse(lo[on] == up[on], "equality", "lower")
+    a[on] <- c("lower", "equality")[1L + (lo[on] == up[on])]
     names(a) <- labels[[kind]]
     active[[kind]] <- a
     first <- first + k

@@ -371,7 +371,7 @@
 }
 
 # The variable scales of a second run, started at the first run's end, or
-# NULL when none is wanted. Only when scaling is on, the variable scales were
+# NULL when none is wanted (`ctrl`: the checked control list, .merge_control). Only when scaling is on, the variable scales were
 # automatic, and the end is regular or a failed step-size selection (the
 # failure that a bad scale causes) at a feasible point (by the solver's own
 # tolerance; an infeasible end says little about sizes). The end point's own
@@ -384,12 +384,11 @@
 #    is not a success, or when the gradient norm exceeds 100 (where the
 #    scaling brings the largest entries), which makes the test
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
-.rescale_wanted <- function(res, control, lower, upper) {
+.rescale_wanted <- function(res, ctrl, lower, upper) {
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
   if (!(res$convergence %in% c(0:7, -2L, -14L, -15L))) return(NULL)
   k <- res$kkt
   if (!.feasible_end(k)) return(NULL)
-  ctrl <- .merge_control(control)
   n <- length(res$par)
   if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))
     return(NULL)
@@ -412,8 +411,8 @@
 # steps, run time and history of both (the history's column "run" says
 # which run a step belongs to; the scaled columns change their units
 # there); `step.nr` the number of all steps.
-.join_runs <- function(first, second, control) {
-  down <- if (.merge_control(control)$fnscale < 0) -1 else 1
+.join_runs <- function(first, second, ctrl) {
+  down <- if (ctrl$fnscale < 0) -1 else 1
   better_first <- isTRUE(first$success) &&
     (!isTRUE(second$success) || down * first$value < down * second$value)
   res <- if (better_first) first else second
@@ -434,8 +433,8 @@
 # Whether a solve with automatic scales that is not a success may be
 # repeated without scaling: its end is not an evaluation failure, an
 # unbounded objective or a stop by the callback, and something was scaled.
-.unscaled_wanted <- function(res, control) {
-  ctrl <- .merge_control(control)
+.unscaled_wanted <- function(res, ctrl) {
+  if (isTRUE(res$success)) return(FALSE)
   s <- res$scaling
   isTRUE(ctrl$scale) && is.null(.parscale_given(ctrl, length(res$par))) &&
     !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&

@@ -37,25 +37,27 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
   # the scales of that point (R/scaling.R).
-  ps <- .rescale_wanted(res, control, lower, upper)
+  # (`ctrl`: the user's control as the runs read it, merged once here)
+  ctrl <- .merge_control(control)
+  ps <- .rescale_wanted(res, ctrl, lower, upper)
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
     again <- run_again(res$par, again_control)
     first_ps <- res$scaling$parscale
-    res <- .join_runs(res, again, control)
+    res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
     res$scaling$first.parscale <- first_ps
   }
   # A solve with automatic scales that is not a success is repeated once
   # from par without scaling; its result is kept only where it succeeds.
-  if (.unscaled_wanted(res, control)) {
+  if (.unscaled_wanted(res, ctrl)) {
     plain <- if (is.list(control)) control else list()
     plain$scale <- FALSE
     again <- run_again(par, plain)
     if (isTRUE(again$success)) {
       flags <- res$scaling[c("rescaled", "first.parscale")]
-      res <- .join_runs(res, again, control)
+      res <- .join_runs(res, again, ctrl)
       res$scaling$rescaled <- flags$rescaled
       res$scaling$first.parscale <- flags$first.parscale
       res$scaling$unscaled <- TRUE

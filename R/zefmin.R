@@ -1,6 +1,6 @@
 # zefmin(): the R face of the solver. One run checks the problem
 # (R/problem.R), scales it (R/scaling.R) at its start point (R/start.R),
-# builds the evaluation function that the compiled solver calls
+# describes the user's functions to the binding, which calls them itself
 # (R/evaluator.R), solves through the bridge (R/bridge.R) and makes the
 # result (R/result.R) with its verdict (R/verdict.R); zefmin() adds a second
 # run where the first one's end asks for it.

@@ -365,9 +365,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     the verdict's and those of a repeated run. Unlike \code{counts} (which,
     as \code{optim}'s, leaves out the calls spent on differenced
     gradients), it tells what the solve cost in calls of the user's code.
-    No function is called twice at the same point in a run: the answers at
-    the start point, at the returned point and at the points of the
-    differences are kept and reused.}
+    The answers at the start point, at the returned point and at the
+    points of the differences are kept, so that a function is not called
+    there again in the run.}
 }
 \section{Verdict}{
   The solver judges its ends in its own, scaled problem by absolute

@@ -22,8 +22,8 @@
 //   - the gradient of fn and the Jacobian of con at the last point asked for
 //     (first: the start point).
 // The answers at the returned point, where the caches hold them, go back to
-// R with the run information (native_info), so that the result's value and the verdict
-// need no further call.
+// R with the run information (native_info), so that the result's value and
+// the verdict need no further call.
 #include <cstdio>
 #include <cstring>
 #include <new>

@@ -128,9 +128,16 @@
     up <- b[, 2L]
     lo[is.na(lo)] <- -Inf
     up[is.na(up)] <- Inf
+    # the matrices by their attributes, cheaper than matrix()
     dn <- list(labels[[kind]], sides)
-    bounds[[kind]] <- array(c(lo, up), c(k, 2L), dn)
-    mult[[kind]] <- array(u[c(low, low + 1L)], c(k, 2L), dn)
+    bm <- c(lo, up)
+    dim(bm) <- c(k, 2L)
+    dimnames(bm) <- dn
+    bounds[[kind]] <- bm
+    mm <- u[c(low, low + 1L)]
+    dim(mm) <- c(k, 2L)
+    dimnames(mm) <- dn
+    mult[[kind]] <- mm
     # The sides of the solver's last active set ("equality" when both
     # bounds are equal).
     a <- character(k)

@@ -7,7 +7,8 @@
 # `lincoef` (row by row: constraint i holds those of variables 1 ... n), m
 # nonlinear ones, the control list `ctrl` as the solver reads it, the report
 # files `files` (.check_name), the per-step function `accfun` and the
-# evaluation function `evalfun`. Returns the solver's list. A start that the
+# user's functions as the binding evaluates them, `evalfun`
+# (.native_evaluator). Returns the solver's list. A start that the
 # solver cannot evaluate is an error that names the function, from its
 # answers `vals` at the start point (.start_values).
 .solve <- function(y, bounds, nlin, m, lincoef, ctrl, files, accfun, evalfun,

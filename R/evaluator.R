@@ -1,47 +1,31 @@
-# The functions that the compiled solver calls: the one evaluation function
-# of the objective, the constraints and their derivatives, with the caches
-# that spare the user's functions repeated calls, and the per-step callback.
+# The user's functions as the compiled solver and the result see them: the
+# description of the functions, the scaling and the start point's answers
+# that the binding evaluates itself (src/binding/evaluator.cpp: the
+# conversion of the point, the checks of the answers, their scaling and the
+# caches, with no R code per request), the cached functions of the user's
+# point that the result and the verdict use afterwards, and the per-step
+# callback.
 
 # The evaluator of a problem from the user's functions (.user_functions),
 # the start point x0 in the user's units, the answers `vals` there
-# (.start_values) and the scaling `scl`. Returns the solver's evaluation
-# function `evalfun` and the cached user functions of the user's point that
-# the result and the verdict use afterwards: `objective`, `con_values`,
-# `gradient`, `con_jacobian`.
+# (.start_values) and the scaling `scl`. Returns `native`, what the solver
+# gets in place of an evaluation function (.native_evaluator), the cached
+# user functions of the user's point for the result and the verdict
+# (`objective`, `con_values`, `gradient`, `con_jacobian`), `seed`, which
+# gives them the answers at the returned point that the binding holds (its
+# run information's "evaluations"), and `calls`, the calls of each user
+# function in the run from those and the binding's.
 .evaluator <- function(user, x0, vals, scl, n) {
   m <- vals$m
   fn <- user$fn
   gr <- user$gr
   con <- user$con
   con.jac <- user$con.jac
-  # The last objective value (for 'value') and the constraint values and
-  # Jacobian of the last point: the solver asks for the constraints one by
-  # one, while 'con' and 'con.jac' deliver all of them at once.
-  last_fx <- x0
-  last_f <- as.double(vals$f)
-  last_cx <- if (m > 0L) x0
-  last_c <- if (m > 0L) as.double(vals$c)
-  last_jx <- if (!is.null(con.jac)) x0
-  last_j <- if (!is.null(con.jac)) matrix(as.double(vals$J), nrow = m, ncol = n)
-  # The start point's objective value and gradient, taken for the checks,
-  # serve the solver's first requests as well.
-  last_gx <- if (!is.null(gr)) x0
-  last_g <- if (!is.null(gr)) vals$g
-  gradient <- function(x) {
-    if (identical(x, last_gx)) return(last_g)
-    gr(x)
-  }
-  # The values that the scaling took for its slopes at the start point
-  # serve the solver's first differences there.
-  fn_store <- .slope_store(scl$fn_slopes)
-  con_store <- .slope_store(scl$con_slopes)
+  # the answers of the last point of each function
+  last_fx <- last_f <- last_gx <- last_g <- NULL
+  last_cx <- last_c <- last_jx <- last_j <- NULL
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
-    if (!is.null(fn_store)) {
-      f <- fn_store(x)
-      if (is.numeric(f)) return(f)
-      if (isFALSE(f)) fn_store <<- NULL
-    }
     f <- fn(x)
     if (!is.numeric(f)) f <- .as_values(f)
     if (!is.numeric(f) || length(f) != 1L) .bad_value(f, "fn", 1L)
@@ -49,11 +33,14 @@
     last_f <<- as.double(f)
     last_f
   }
+  gradient <- function(x) {
+    if (identical(x, last_gx)) return(last_g)
+    last_gx <<- x
+    last_g <<- gr(x)
+  }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
-      cv <- if (!is.null(con_store)) con_store(x)
-      if (isFALSE(cv)) con_store <<- NULL
-      if (!is.numeric(cv)) cv <- con(x)
+      cv <- con(x)
       if (!is.numeric(cv)) cv <- .as_values(cv)
       if (!is.numeric(cv) || length(cv) != m) .bad_value(cv, "con", m)
       last_c <<- as.double(cv)
@@ -71,52 +58,77 @@
     }
     last_j
   }
-  list(evalfun = .evaluation_function(scl, n, m, objective, con_values,
-                                      gradient, con_jacobian),
+  seed <- function(at) {
+    if (is.null(at)) return(invisible(NULL))
+    if (!is.null(at$f)) {
+      last_fx <<- at$x
+      last_f <<- at$f
+    }
+    if (!is.null(at$g)) {
+      last_gx <<- at$x
+      last_g <<- at$g
+    }
+    if (!is.null(at$c)) {
+      last_cx <<- at$x
+      last_c <<- at$c
+    }
+    if (!is.null(at$J)) {
+      last_jx <<- at$x
+      last_j <<- at$J
+    }
+    invisible(NULL)
+  }
+  calls <- function(at) {
+    own <- user$calls()
+    if (is.null(at)) own else own + at$calls
+  }
+  list(native = .native_evaluator(user, x0, vals, scl, n),
        objective = objective, con_values = con_values, gradient = gradient,
-       con_jacobian = con_jacobian)
+       con_jacobian = con_jacobian, seed = seed, calls = calls)
 }
 
-# The solver's evaluation function over the cached user functions.
-# v = (mode, function number, point): mode 0 a value, mode 1 a gradient;
-# function 0 the objective, k the nonlinear constraint k, and -1 all
-# nonlinear constraints at once (values followed by their error indicators,
-# or the whole Jacobian), which the attribute "zefmin.batch" offers to the
-# solver (src/binding/adapters.cpp). A value that is not finite goes back as
-# a failed evaluation (error indicator 1). The solver works on the scaled
-# problem: its point is x / parscale, the values and derivatives of con are
-# the user's times their factors and the derivatives follow by the chain
-# rule (the objective's factor is folded into fnscale).
-.evaluation_function <- function(scl, n, m, objective, con_values, gradient,
-                                 con_jacobian) {
-  ix <- seq.int(3L, length.out = n)
-  scaled_x <- scl$scaled_x
-  scaled_c <- any(scl$sc != 1)
-  ps <- scl$ps
-  cf <- scl$sc
-  jf <- if (m > 0L) outer(cf, ps)
-  evalfun <- function(v) {
-    x <- v[ix]
-    if (scaled_x) x <- .to_user(x, scl)
-    k <- v[2L]
-    if (v[1L] == 0) {
-      if (k < 0) {
-        cv <- con_values(x)
-        if (scaled_c) cv <- cv * cf
-        return(c(cv, as.double(!is.finite(cv))))
-      }
-      val <- if (k == 0) objective(x) else con_values(x)[k] * cf[k]
-      if (is.finite(val)) val else c(val, 1)
-    } else if (k == 0) {
-      if (scaled_x) gradient(x) * ps else gradient(x)
-    } else if (k < 0) {
-      if (scaled_x || scaled_c) con_jacobian(x) * jf else con_jacobian(x)
-    } else {
-      con_jacobian(x)[k, ] * jf[k, ]
-    }
+# What the binding needs to evaluate the user's functions itself: the frame
+# of .user_functions (where fn, gr, con and con.jac are bound beside the
+# further arguments of zefmin()) and the names of par; the scaling (the
+# solver's point is the user's divided by parscale, kept inside the bounds
+# `lo`, `up` in the user's units; the values and derivatives of con are the
+# user's times their factors `cf`, and the derivatives follow by the chain
+# rule; the objective's factor is folded into fnscale); the answers at the
+# start point x0 (f0, g0, c0, J0: NULL where the function is not given) and
+# at the points of the start slopes (R/scaling.R), which serve the solver's
+# first requests and differences.
+.native_evaluator <- function(user, x0, vals, scl, n) {
+  m <- vals$m
+  fs <- scl$fn_slopes
+  cs <- scl$con_slopes
+  ev <- list(env = user$env, names = user$names,
+             scaled_x = scl$scaled_x, scaled_c = any(scl$sc != 1),
+             ps = as.double(scl$ps), lo = as.double(scl$lo),
+             up = as.double(scl$up), cf = as.double(scl$sc),
+             x0 = as.double(x0), f0 = as.double(vals$f),
+             g0 = if (!is.null(vals$g)) as.double(vals$g),
+             c0 = if (m > 0L) as.double(vals$c),
+             J0 = if (!is.null(vals$J)) as.double(vals$J),
+             fn_at = fs$at, fn_values = fs$values,
+             con_at = cs$at, con_values = cs$values,
+             check = .answer_check(m, n))
+  class(ev) <- "zefmin_evaluator"
+  ev
+}
+
+# R's check of an answer of the user's function `what` ("fn", "con",
+# "con.jac") that the binding's fast checks did not take: the answer as the
+# doubles the solver reads (a data frame Jacobian as its matrix, in column
+# order), or the error that says what the function returned instead.
+.answer_check <- function(m, n) {
+  function(what, v) {
+    v <- .as_values(v)
+    switch(what,
+      fn = if (!is.numeric(v) || length(v) != 1L) .bad_value(v, "fn", 1L),
+      con = if (!is.numeric(v) || length(v) != m) .bad_value(v, "con", m),
+      con.jac = v <- .check_jacobian(v, m, n, "con.jac"))
+    as.double(v)
   }
-  attr(evalfun, "zefmin.batch") <- TRUE
-  evalfun
 }
 
 # The per-step function of the solver: always go on without a callback;

@@ -13,6 +13,10 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   cat("steps: ", x$steps, "; evaluations: ",
       .counts_text(x$counts, length(x$constraints$nonlinear) > 0L), "\n",
       sep = "")
+  if (!is.null(x$calls))
+    cat("calls of the user's functions: ",
+        .calls_text(x$calls, length(x$constraints$nonlinear) > 0L), "\n",
+        sep = "")
   if (isTRUE(x$scaling$rescaled))
     cat("(a second run started at the first's end with the variable scales",
         "of that point)\n")
@@ -42,6 +46,12 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 .counts_text <- function(counts, nonlinear) {
   if (!nonlinear) counts <- counts[c("function", "gradient")]
   paste(names(counts), counts, collapse = ", ")
+}
+
+# The calls of each user function (differences included), in the same way.
+.calls_text <- function(calls, nonlinear) {
+  if (!nonlinear) calls <- calls[c("fn", "gr")]
+  paste(names(calls), calls, collapse = ", ")
 }
 
 # What to do after an end that is not a success, chosen by the end and by
@@ -246,7 +256,7 @@ summary.zefmin <- function(object, ...) {
                  kkt = kkt[c("stationarity", "stationarity.tol", "violation",
                              "violation.tol", "complementarity",
                              "complementarity.tol")],
-                 counts = x$counts,
+                 counts = x$counts, calls = x$calls,
                  nonlinear = length(x$constraints$nonlinear) > 0L),
             class = "summary.zefmin")
 }
@@ -277,6 +287,9 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
       "), complementarity ", f(k[["complementarity"]]), " (",
       f(k[["complementarity.tol"]]), ")\n", sep = "")
   cat("Evaluations: ", .counts_text(x$counts, x$nonlinear), "\n", sep = "")
+  if (!is.null(x$calls))
+    cat("Calls of the user's functions: ", .calls_text(x$calls, x$nonlinear),
+        "\n", sep = "")
   invisible(x)
 }
 

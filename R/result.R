@@ -14,6 +14,9 @@
 .zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)
+  # the answers at the returned point that the binding's caches hold
+  evaluations <- attr(res, "zefmin.run", exact = TRUE)$evaluations
+  ev$seed(evaluations)
   res <- .in_user_units(res, prob, scl, ctrl, ev)
   .warn_failed_evaluation(res, ev, ctrl, m)
   res <- .judge_end(
@@ -35,6 +38,9 @@
     fnscale = ctrl$fnscale)
   res$scaling <- .scaling_factors(scl, prob$par_names, rownames(prob$A),
                                   con_names)
+  # every call of the user's functions in the run: the checks at the start,
+  # the solver's, the verdict's
+  res$calls <- ev$calls(evaluations)
   attr(res, "zefmin.start") <- start
   class(res) <- "zefmin"
   res
@@ -112,24 +118,32 @@
   u <- res$u
   act <- info$active
   mult <- active <- bounds
+  sides <- c("lower", "upper")
   first <- 0L
   for (kind in names(bounds)) {
     b <- bounds[[kind]]
     k <- nrow(b)
+    low <- 2L * (first + seq_len(k)) - 1L
     lo <- b[, 1L]
     up <- b[, 2L]
     lo[is.na(lo)] <- -Inf
     up[is.na(up)] <- Inf
-    low <- 2L * (first + seq_len(k)) - 1L
-    dn <- list(labels[[kind]], c("lower", "upper"))
-    bounds[[kind]] <- matrix(c(lo, up), k, 2L, dimnames = dn)
-    mult[[kind]] <- matrix(c(u[low], u[low + 1L]), k, 2L, dimnames = dn)
+    # the matrices by their attributes, cheaper than matrix()
+    dn <- list(labels[[kind]], sides)
+    bm <- c(lo, up)
+    dim(bm) <- c(k, 2L)
+    dimnames(bm) <- dn
+    bounds[[kind]] <- bm
+    mm <- u[c(low, low + 1L)]
+    dim(mm) <- c(k, 2L)
+    dimnames(mm) <- dn
+    mult[[kind]] <- mm
     # The sides of the solver's last active set ("equality" when both
     # bounds are equal).
     a <- character(k)
     a[act[low + 1L] == 1L] <- "upper"
     on <- act[low] == 1L
-    a[on] <- ifelse(lo[on] == up[on], "equality", "lower")
+    a[on] <- c("lower", "equality")[1L + (lo[on] == up[on])]
     names(a) <- labels[[kind]]
     active[[kind]] <- a
     first <- first + k

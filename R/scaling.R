@@ -206,8 +206,9 @@
 # the slopes that the factors of a function given without its derivative
 # come from. One call of f per variable that is not fixed, at the point of
 # the solver's own first difference where it is known (`step`, from
-# .difference_steps; so that its answer can serve the solver, see
-# .slope_store), else a step of 1e-7 (1 + |y|) towards the side with room.
+# .difference_steps; so that its answer can serve the solver through the
+# binding's caches, R/evaluator.R), else a step of 1e-7 (1 + |y|) towards
+# the side with room.
 # J: the slopes (NA where f failed); at: the moved coordinate of each user
 # point; values: f's answers (NULL where none was taken); x0: the user's
 # start point. An error of f ends the slopes; those not taken stay NA.
@@ -243,29 +244,11 @@
   list(J = J, at = at, values = values, x0 = x0)
 }
 
-# The answers of f at the points of .start_slopes, for the solver's first
-# differences at the start point, which ask for the same points: a function
-# of the user's point that gives the stored answer, NULL for a point it
-# does not hold, and FALSE once the solver has asked for a point that
-# differs from the start point in more than one coordinate (its first
-# step): the store is of no more use then.
-.slope_store <- function(slopes) {
-  if (is.null(slopes)) return(NULL)
-  x0 <- slopes$x0
-  at <- slopes$at
-  values <- slopes$values
-  function(x) {
-    d <- which(x != x0)
-    if (length(d) != 1L) return(if (length(d) > 1L) FALSE)
-    if (!identical(x[d], at[d])) return(NULL)
-    values[[d]]
-  }
-}
-
 # The factors of the objective and of the nonlinear constraints from their
 # gradients at the solver's start point y0 (the user's, or differenced when
 # the derivative is not given; then the slopes are kept in s$fn_slopes and
-# s$con_slopes for .slope_store). `s` holds the variable scales.
+# s$con_slopes for the binding's caches, R/evaluator.R). `s` holds the
+# variable scales.
 .function_factors <- function(s, y0, ylo, yup, ctrl, fn_at, f0, g0, con_at,
                               c0, J0, con_lo, con_up) {
   ps <- s$ps
@@ -388,7 +371,7 @@
 }
 
 # The variable scales of a second run, started at the first run's end, or
-# NULL when none is wanted. Only when scaling is on, the variable scales were
+# NULL when none is wanted (`ctrl`: the checked control list, .merge_control). Only when scaling is on, the variable scales were
 # automatic, and the end is regular or a failed step-size selection (the
 # failure that a bad scale causes) at a feasible point (by the solver's own
 # tolerance; an infeasible end says little about sizes). The end point's own
@@ -401,12 +384,11 @@
 #    is not a success, or when the gradient norm exceeds 100 (where the
 #    scaling brings the largest entries), which makes the test
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
-.rescale_wanted <- function(res, control, lower, upper) {
+.rescale_wanted <- function(res, ctrl, lower, upper) {
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
   if (!(res$convergence %in% c(0:7, -2L, -14L, -15L))) return(NULL)
   k <- res$kkt
   if (!.feasible_end(k)) return(NULL)
-  ctrl <- .merge_control(control)
   n <- length(res$par)
   if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))
     return(NULL)
@@ -429,12 +411,13 @@
 # steps, run time and history of both (the history's column "run" says
 # which run a step belongs to; the scaled columns change their units
 # there); `step.nr` the number of all steps.
-.join_runs <- function(first, second, control) {
-  down <- if (.merge_control(control)$fnscale < 0) -1 else 1
+.join_runs <- function(first, second, ctrl) {
+  down <- if (ctrl$fnscale < 0) -1 else 1
   better_first <- isTRUE(first$success) &&
     (!isTRUE(second$success) || down * first$value < down * second$value)
   res <- if (better_first) first else second
   res$counts <- first$counts + second$counts
+  res$calls <- first$calls + second$calls
   res$steps <- first$steps + second$steps
   res$step.nr <- res$steps
   res$runtime <- first$runtime + second$runtime
@@ -450,8 +433,8 @@
 # Whether a solve with automatic scales that is not a success may be
 # repeated without scaling: its end is not an evaluation failure, an
 # unbounded objective or a stop by the callback, and something was scaled.
-.unscaled_wanted <- function(res, control) {
-  ctrl <- .merge_control(control)
+.unscaled_wanted <- function(res, ctrl) {
+  if (isTRUE(res$success)) return(FALSE)
   s <- res$scaling
   isTRUE(ctrl$scale) && is.null(.parscale_given(ctrl, length(res$par))) &&
     !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&

@@ -4,16 +4,32 @@
 
 # The user's functions as functions of the point alone (NULL for those not
 # given): the point with the names of 'par', the further arguments of
-# zefmin() passed on.
+# zefmin() passed on. Also their frame `env` and the names `names`, through
+# which the binding calls them itself (R/evaluator.R), and `calls()`, the
+# calls of each function made through these (fn, gr, con, con.jac).
 .user_functions <- function(par_names, fn, gr, con, con.jac, ...) {
+  calls <- c(fn = 0L, gr = 0L, con = 0L, con.jac = 0L)
   at <- function(x) {
     names(x) <- par_names
     x
   }
-  list(fn = function(x) fn(at(x), ...),
-       gr = if (!is.null(gr)) function(x) gr(at(x), ...),
-       con = if (!is.null(con)) function(x) con(at(x), ...),
-       con.jac = if (!is.null(con.jac)) function(x) con.jac(at(x), ...))
+  list(fn = function(x) {
+         calls[1L] <<- calls[1L] + 1L
+         fn(at(x), ...)
+       },
+       gr = if (!is.null(gr)) function(x) {
+         calls[2L] <<- calls[2L] + 1L
+         gr(at(x), ...)
+       },
+       con = if (!is.null(con)) function(x) {
+         calls[3L] <<- calls[3L] + 1L
+         con(at(x), ...)
+       },
+       con.jac = if (!is.null(con.jac)) function(x) {
+         calls[4L] <<- calls[4L] + 1L
+         con.jac(at(x), ...)
+       },
+       env = environment(), names = par_names, calls = function() calls)
 }
 
 # The bounds of the solver's problem, in the order it takes them: the

@@ -1,6 +1,6 @@
 # zefmin(): the R face of the solver. One run checks the problem
 # (R/problem.R), scales it (R/scaling.R) at its start point (R/start.R),
-# builds the evaluation function that the compiled solver calls
+# describes the user's functions to the binding, which calls them itself
 # (R/evaluator.R), solves through the bridge (R/bridge.R) and makes the
 # result (R/result.R) with its verdict (R/verdict.R); zefmin() adds a second
 # run where the first one's end asks for it.
@@ -43,31 +43,34 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
   # the scales of that point (R/scaling.R).
-  ps <- .rescale_wanted(res, control, lower, upper)
+  # (`ctrl`: the user's control as the runs read it, merged once here)
+  ctrl <- .merge_control(control)
+  ps <- .rescale_wanted(res, ctrl, lower, upper)
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
     again <- run_again(res$par, again_control)
     first_ps <- res$scaling$parscale
-    res <- .join_runs(res, again, control)
+    res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
     res$scaling$first.parscale <- first_ps
   }
   # A solve with automatic scales that is not a success is repeated once
   # from par without scaling; its result is kept only where it succeeds.
-  if (.unscaled_wanted(res, control)) {
+  if (.unscaled_wanted(res, ctrl)) {
     plain <- if (is.list(control)) control else list()
     plain$scale <- FALSE
     again <- run_again(par, plain)
     if (isTRUE(again$success)) {
       flags <- res$scaling[c("rescaled", "first.parscale")]
-      res <- .join_runs(res, again, control)
+      res <- .join_runs(res, again, ctrl)
       res$scaling$rescaled <- flags$rescaled
       res$scaling$first.parscale <- flags$first.parscale
       res$scaling$unscaled <- TRUE
     } else {
       # the evaluations it took count all the same
       res$counts <- res$counts + again$counts
+      res$calls <- res$calls + again$calls
       res$runtime <- res$runtime + again$runtime
     }
   }
@@ -121,7 +124,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   res <- .solve(at_start$y,
                 .solver_bounds(start$y_lo, start$y_up, prob, scl,
                                con_b$lo * scl$sc, con_b$up * scl$sc),
-                prob$nlin, m, lincoef, ctrl, files, accfun, ev$evalfun, vals)
+                prob$nlin, m, lincoef, ctrl, files, accfun, ev$native, vals)
 
   # the verdict at the returned point in the user's problem, against the
   # start of the first run

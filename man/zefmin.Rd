@@ -321,7 +321,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{jacobian}: values of \code{fn}, gradients of the objective,
     evaluations of \code{con} and of its Jacobian (the largest count over
     the nonlinear constraints). A differenced gradient counts once; the
-    evaluations of the differences themselves are not counted.}
+    evaluations of the differences themselves are not counted (as in
+    \code{optim}); \code{calls} has every call.}
   \item{steps}{the number of steps (iterations) of the run.}
   \item{kkt}{the measures of the verdict at \code{par} (see
     \sQuote{Verdict}), in the problem as it is written:
@@ -385,6 +386,16 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     scales of that point, and then \code{first.parscale}, the scales of
     the first run; \code{unscaled}: whether the result comes from the
     run without scaling that follows an unsuccessful scaled solve.}
+  \item{calls}{the calls of each of the user's functions, an integer
+    vector named \code{fn}, \code{gr}, \code{con} and \code{con.jac} (0
+    for a function not given): every call that the solve made, those of
+    numerical differences included, together with the checks at the start,
+    the verdict's and those of a repeated run. Unlike \code{counts} (which,
+    as \code{optim}'s, leaves out the calls spent on differenced
+    gradients), it tells what the solve cost in calls of the user's code.
+    The answers at the start point, at the returned point and at the
+    points of the differences are kept, so that a function is not called
+    there again in the run.}
 }
 \section{Verdict}{
   The solver judges its ends in its own, scaled problem by absolute

@@ -11,8 +11,11 @@
 // An evaluation function that carries the attribute "zefmin.batch" = TRUE
 // also answers for all nonlinear constraints at once, as function number -1:
 // in value mode the m values followed by their m error indicators, in
-// gradient mode the m x n Jacobian in column order. The wrapper zefmin()
-// builds such a function, which saves m - 1 calls into R per point.
+// gradient mode the m x n Jacobian in column order, which saves m - 1 calls
+// into R per point.
+//
+// zefmin() gives no evaluation function but the user's functions
+// themselves, which the binding evaluates (evaluator.cpp).
 #include <climits>
 #include <cstring>
 
@@ -152,13 +155,20 @@ void setup() {
 void ef(const double* x, double* fx) {
   double val = 0;
   int err = zs.ferr;
-  evaluate_value(0, x, &val, &err);
+  if (probrec->native != nullptr)
+    native_value(probrec->native, x, &val, &err);
+  else
+    evaluate_value(0, x, &val, &err);
   zs.ferr = err;
   *fx = val / probrec->fnscale;
 }
 
 void egradf(const double* x, double* g) {
   const int n = probrec->n;
+  if (probrec->native != nullptr) {
+    native_gradient(probrec->native, x, g, probrec->fnscale);
+    return;
+  }
   SEXP v = PROTECT(eval_arg(1, 0, x));
   SEXP ans = PROTECT(call_evalfun(v));
   SEXP res = PROTECT(Rf_coerceVector(ans, REALSXP));
@@ -201,7 +211,10 @@ void econ(int type, const int* clist, const double* x, double* con,
           int* err) {
   if (type != 1 && type != 2)
     Rf_error("Rudirod internal error: unknown 'type' given in econ()");
-  if (probrec->batch) {
+  if (probrec->native != nullptr) {
+    native_constraints(probrec->native, type == 1 ? nullptr : clist, x, con,
+                       err);
+  } else if (probrec->batch) {
     econ_batch(type == 1 ? nullptr : clist, x, con, err);
   } else if (type == 1) {
     for (int k = 1; k <= probrec->nonlin; k++)
@@ -216,6 +229,10 @@ void econ(int type, const int* clist, const double* x, double* con,
 
 void econgrad(const int* clist, int shift, const double* x, double** grad) {
   const int n = probrec->n;
+  if (probrec->native != nullptr) {
+    native_jacobian(probrec->native, clist, shift, x, grad);
+    return;
+  }
   if (probrec->batch) {
     const int m = probrec->nonlin;
     SEXP v = PROTECT(eval_arg(1, -1, x));

@@ -339,17 +339,22 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   // 10. The host objects.
   if (!Rf_isEnvironment(Renv)) Rf_error("Renv must be an environment");
   if (!Rf_isFunction(accfun)) Rf_error("accfun must be a function");
-  // A compiled function behind an external pointer cannot be checked for
-  // its shape, so a wrong one would be a wild jump: only R functions.
+  // The user's functions as zefmin() describes them (class
+  // "zefmin_evaluator"), or an evaluation function. A compiled function
+  // behind an external pointer cannot be checked for its shape, so a wrong
+  // one would be a wild jump: only R functions.
+  const int native = TYPEOF(evalfun) == VECSXP &&
+                     Rf_inherits(evalfun, "zefmin_evaluator");
   if (TYPEOF(evalfun) == EXTPTRSXP)
     Rf_error("call_zefmin: 'evalfun' must be an R function; external "
              "pointers are not accepted");
-  if (!Rf_isFunction(evalfun))
+  if (!native && !Rf_isFunction(evalfun))
     Rf_error("call_zefmin: 'evalfun' must be a function");
 
   // 11. The solve; the final report stores the result list in p->result
   // and in p->keep, which stays protected until the copy below.
   p->evalfun = evalfun;
+  p->native = native ? zefmin::native_evaluator(evalfun, n, nonlin) : nullptr;
   p->batch = p->nonlin > 0 && TYPEOF(evalfun) == CLOSXP &&
              Rf_asLogical(Rf_getAttrib(evalfun, Rf_install("zefmin.batch"))) ==
                  TRUE;

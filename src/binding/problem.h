@@ -12,6 +12,9 @@
 
 namespace zefmin {
 
+// The binding's own evaluation of the user's functions (evaluator.cpp).
+struct NativeEvaluator;
+
 // The solver's stand-in for infinity: a bound at or beyond it in magnitude
 // is no bound, and the binding stores an absent bound as -/+ this value. R
 // holds the same number (.solver_infinity, R/bridge.R), which the entry
@@ -63,6 +66,9 @@ struct ProblemRecord {
   const char* note;
   SEXP Renv;     // where R closures are evaluated
   SEXP evalfun;  // objective, constraints and their gradients (a function)
+  // the user's functions evaluated by the binding itself, when zefmin()
+  // gave them in place of an evaluation function; null otherwise
+  NativeEvaluator* native;
   SEXP accfun;   // per-step callback
   SEXP result;   // the final result list (set by solchk); R_NilValue before
   SEXP keep;     // protected one-element list that keeps `result` reachable
@@ -75,6 +81,27 @@ extern ProblemRecord* probrec;
 // Calls the R function `fn` with the single argument `arg`, evaluated in
 // `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
+
+// The evaluator of the user's functions described by the list `spec` that
+// zefmin() builds (.native_evaluator, R/evaluator.R), for n variables and m
+// nonlinear constraints; in transient memory.
+NativeEvaluator* native_evaluator(SEXP spec, int n, int m);
+// The requests of the adapters at the solver's point y[1..n]: the
+// objective's value in the user's units (*err set to 1 for a value that is
+// not finite), its gradient in the solver's variables divided by fnscale,
+// the scaled values of the constraints of clist (all of them for null,
+// error flags into err) and their gradients into column shift + k of grad.
+void native_value(NativeEvaluator* e, const double* y, double* val, int* err);
+void native_gradient(NativeEvaluator* e, const double* y, double* g,
+                     double fnscale);
+void native_constraints(NativeEvaluator* e, const int* clist,
+                        const double* y, double* con, int* err);
+void native_jacobian(NativeEvaluator* e, const int* clist, int shift,
+                     const double* y, double** grad);
+// The calls of each user function so far (fn, gr, con, con.jac) and the
+// user's answers at the solver's point y that the caches hold: a new,
+// unprotected list (calls, x, f, c, g, J; NULL for an answer not held).
+SEXP native_info(NativeEvaluator* e, const double* y);
 
 // Signals an R error condition of class c(cls, "error", "condition") with
 // the message `msg` and no call, so that R can catch it by its class; does

@@ -1,6 +1,8 @@
 // What a solve leaves for the R layer beyond the 40 elements of the result
 // list: the evaluation counters, the Kuhn-Tucker measures at the end, the
-// final active set, the history table and the termination code, copied out
+// final active set, the history table, the termination code and the
+// binding's evaluations (the user's calls, the answers at the returned
+// point), copied out
 // of the solver state before teardown releases it. Also the console trace
 // of the steps.
 #include <cmath>
@@ -17,9 +19,10 @@ const char* const count_names[] = {"function", "gradient", "constraints",
 const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
                                  "delmin", "epsx", "sw",  "nres"};
 const char* const info_names[] = {"counts",   "steps",    "kkt",
-                                  "active",   "history",  "code",
-                                  "flat",     "jacobian", "gradok"};
-const int info_len = 9;
+                                   "active",   "history",  "code",
+                                   "flat",     "jacobian", "gradok",
+                                   "evaluations"};
+const int info_len = 10;
 
 // A names attribute from `len` C strings.
 void set_names(SEXP v, const char* const* names, int len) {
@@ -126,6 +129,10 @@ SEXP run_info() {
     for (int k = 1; k <= zs.nonlin; k++)
       LOGICAL(ok)[k - 1] = zs.gradok[zs.nlin + k] != 0;
   }
+  // With the binding's own evaluator: the calls of the user's functions and
+  // their answers at the returned point where the caches hold them.
+  if (probrec->native != nullptr)
+    SET_VECTOR_ELT(info, 9, native_info(probrec->native, zs.x));
   UNPROTECT(1);
   return info;
 }

@@ -90,7 +90,7 @@ test_that("zefmin() adds value and convergence and sets the class", {
   expect_identical(names(res), c(result_names, "value", "convergence", "success",
                                  "counts", "steps", "kkt", "constraints",
                                  "multipliers", "bounds", "active", "history",
-                                 "scaling", "derivatives"))
+                                 "scaling", "calls", "derivatives"))
   expect_null(attr(res, "zefmin.run"))
   expect_s3_class(res, "zefmin")
   expect_identical(names(res$par), c("a", "b"))
@@ -105,7 +105,11 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   expect_identical(names(res), result_names)
   info <- attr(res, "zefmin.run")
   expect_identical(names(info), c("counts", "steps", "kkt", "active", "history",
-                                  "code", "flat", "jacobian", "gradok"))
+                                  "code", "flat", "jacobian", "gradok",
+                                  "evaluations"))
+  # an evaluation function of its own: the binding has no evaluations to
+  # report
+  expect_null(info$evaluations)
   expect_identical(info$code, 0L)
   expect_true(all(info$counts[1:2] > 0))
   expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))

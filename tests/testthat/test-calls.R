@@ -1,0 +1,85 @@
+# The calls of the user's functions: res$calls counts every one of them, and
+# no function is asked twice for the same point in a solve (the start
+# check's answers serve the solver's first requests, the differences reuse
+# the value at their point, the result and the verdict reuse the answers at
+# the returned point).
+
+# The user's functions wrapped to record the points each is called at.
+recording <- function(funs) {
+  seen <- list(fn = list(), gr = list(), con = list(), con.jac = list())
+  wrap <- lapply(names(funs), function(nm) {
+    f <- funs[[nm]]
+    if (is.null(f)) return(NULL)
+    function(x, ...) {
+      seen[[nm]][[length(seen[[nm]]) + 1L]] <<- unname(x)
+      f(x, ...)
+    }
+  })
+  names(wrap) <- names(funs)
+  list(funs = wrap,
+       calls = function() vapply(seen, length, 1L),
+       repeats = function() vapply(seen, function(s) sum(duplicated(s)), 1L))
+}
+
+# HS71: four bounded variables, an inequality and an equality constraint.
+hs71 <- list(
+  fn = function(x) x[1] * x[4] * (x[1] + x[2] + x[3]) + x[3],
+  gr = function(x) c(x[4] * (2 * x[1] + x[2] + x[3]), x[1] * x[4],
+                     x[1] * x[4] + 1, x[1] * (x[1] + x[2] + x[3])),
+  con = function(x) c(prod(x), sum(x^2)),
+  con.jac = function(x) rbind(c(x[2] * x[3] * x[4], x[1] * x[3] * x[4],
+                                x[1] * x[2] * x[4], x[1] * x[2] * x[3]),
+                              2 * x))
+
+solve_hs71 <- function(rec, scale) {
+  f <- rec$funs
+  zefmin(c(1, 5, 5, 1), f$fn, f$gr, lower = 1, upper = 5, con = f$con,
+         con.jac = f$con.jac, con.lower = c(25, 40), con.upper = c(Inf, 40),
+         control = list(silent = TRUE, scale = scale))
+}
+
+test_that("each mode calls the user's functions once per point and counts every call", {
+  modes <- list(analytic = c("gr", "con.jac"), values = character(0),
+                gradient = "gr", jacobian = "con.jac")
+  for (mode in names(modes)) for (scale in c(TRUE, FALSE)) {
+    funs <- hs71
+    funs[setdiff(c("gr", "con.jac"), modes[[mode]])] <- list(NULL)
+    rec <- recording(funs[c("fn", "gr", "con", "con.jac")])
+    r <- solve_hs71(rec, scale)
+    info <- paste(mode, "scale", scale)
+    expect_true(r$success, info = info)
+    expect_identical(rec$repeats(), c(fn = 0L, gr = 0L, con = 0L, con.jac = 0L),
+                     info = info)
+    expect_identical(r$calls, rec$calls(), info = info)
+    # the counts leave out the calls of the differences, as optim()'s do
+    expect_lte(r$counts[["function"]], r$calls[["fn"]])
+    if (!("gr" %in% modes[[mode]]))
+      expect_gt(r$calls[["fn"]], r$counts[["function"]])
+  }
+})
+
+test_that("the calls add up over both runs of a repeated solve", {
+  # Powell's badly scaled function, which zefmin() solves a second time with
+  # the scales of the first run's end
+  f <- function(x) (1e4 * x[1] * x[2] - 1)^2 + (exp(-x[1]) + exp(-x[2]) - 1.0001)^2
+  for (analytic in c(TRUE, FALSE)) {
+    g <- if (analytic) function(x) {
+      a <- 1e4 * x[1] * x[2] - 1
+      b <- exp(-x[1]) + exp(-x[2]) - 1.0001
+      c(2 * a * 1e4 * x[2] - 2 * b * exp(-x[1]), 2 * a * 1e4 * x[1] - 2 * b * exp(-x[2]))
+    }
+    rec <- recording(list(fn = f, gr = g))
+    r <- zefmin(c(0, 1), rec$funs$fn, rec$funs$gr, control = list(silent = TRUE))
+    expect_true(r$scaling$rescaled)
+    expect_identical(r$calls, rec$calls(), info = paste("analytic", analytic))
+  }
+})
+
+test_that("print() and summary() show the calls beside the counts", {
+  r <- zefmin(c(0, 0), function(x) sum((x - 1)^2), control = list(silent = TRUE))
+  for (out in list(capture.output(print(r)), capture.output(summary(r)))) {
+    line <- grep("of the user.s functions", out, value = TRUE)
+    expect_length(line, 1L)
+    expect_match(line, sprintf("fn %d", r$calls[["fn"]]), fixed = TRUE)
+  }
+})

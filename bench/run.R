@@ -206,7 +206,7 @@ solve_row <- function(s, p) {
     stringsAsFactors = FALSE)
 }
 
-## zefmin's time outside the user's functions, from one timed run
+## a solver's time outside the user's functions, from one timed run
 overhead_row <- function(s, p) {
   o <- run_once(s, p, timed = TRUE)
   data.frame(problem = p$name, family = p$family, n = p$n, solver = s,
@@ -259,7 +259,9 @@ for (p in all_problems) {
     row <- solve_row(s, p)
     rows[[length(rows) + 1L]] <- row
     if (row$timeout && nzchar(p$family)) timed_out <- c(timed_out, key)
-    if (cfg$overhead && s %in% zefmin_solvers && is.na(row$error))
+    # zefmin's and, beside it, SLSQP's (the peer with the least work
+    # around its compiled core)
+    if (cfg$overhead && s %in% c(zefmin_solvers, "slsqp") && is.na(row$error))
       orows[[length(orows) + 1L]] <- overhead_row(s, p)
   }
   cat(".")
@@ -483,7 +485,7 @@ report <- function() {
   }
   if (!is.null(ovh)) {
     line("")
-    line("== zefmin overhead: time outside the user's functions ==")
+    line("== time outside the user's functions (zefmin, and SLSQP beside it) ==")
     for (s in unique(ovh$solver)) {
       o <- ovh[ovh$solver == s & ovh$ok, ]
       cl <- o$family == ""

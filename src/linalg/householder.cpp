@@ -1,5 +1,8 @@
 // Householder reflections: the decomposition with column pivoting of the
 // columns of zs.qr, and the application of stored reflections to a vector.
+// zs.qr keeps each column of the decomposition as one of its rows (qr[j][i]
+// is entry i of column j), so that the kernels here run along contiguous
+// memory.
 #include <cmath>
 
 #include "../solver/solver.h"
@@ -7,7 +10,7 @@
 
 namespace zefmin {
 
-// Applies the reflections first..last (stored in the columns of qr, rows
+// Applies the reflections first..last (stored in the columns of qr, entries
 // j..m, with scalars betaq) to b: forward order for direction >= 0 (Q' b),
 // backward order otherwise (Q b).
 void apply_reflections(int direction, int first, int last, int m, double** qr,
@@ -17,10 +20,11 @@ void apply_reflections(int direction, int first, int last, int m, double** qr,
   const int step = direction >= 0 ? 1 : -1;
   for (int cnt = last - first + 1; cnt > 0; cnt--, j += step) {
     if (j > m) continue;
+    const double* v = qr[j];
     double s = 0;
-    for (int i = j; i <= m; i++) s += qr[i][j] * b[i];
+    for (int i = j; i <= m; i++) s += v[i] * b[i];
     s *= betaq[j];
-    for (int i = j; i <= m; i++) b[i] -= s * qr[i][j];
+    for (int i = j; i <= m; i++) b[i] -= s * v[i];
   }
 }
 
@@ -31,10 +35,12 @@ void qr_swap_columns(int p, int q, int* perm) {
   double t = zs.colle[p];
   zs.colle[p] = zs.colle[q];
   zs.colle[q] = t;
+  double* cp = zs.qr[p];
+  double* cq = zs.qr[q];
   for (int i = 1; i <= zs.n; i++) {
-    t = zs.qr[i][p];
-    zs.qr[i][p] = zs.qr[i][q];
-    zs.qr[i][q] = t;
+    t = cp[i];
+    cp[i] = cq[i];
+    cq[i] = t;
   }
 }
 
@@ -62,7 +68,7 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
 
     double f = 0;
     for (int k = i; k <= n; k++) {
-      col[k] = qr[k][i];
+      col[k] = qr[i][k];
       f += col[k] * col[k];
     }
     if (f <= rho2) {
@@ -70,7 +76,7 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
       // dependent
       for (int j = i; j <= to; j++) {
         zs.colle[j] = 0;
-        for (int k = i; k <= n; k++) qr[k][j] = 0;
+        for (int k = i; k <= n; k++) qr[j][k] = 0;
       }
       zs.rank = i - 1;
       return;
@@ -99,15 +105,16 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
     qr[i][i] = b - alpha;
     zs.rank = i;
     for (int j = i + 1; j <= to; j++) {
+      double* c = qr[j];
       double s = 0;
-      for (int k = i; k <= n; k++) s += col[k] * qr[k][j];
+      for (int k = i; k <= n; k++) s += col[k] * c[k];
       if (how.scalar_first) {
         s *= beta;
-        for (int k = i; k <= n; k++) qr[k][j] -= s * col[k];
+        for (int k = i; k <= n; k++) c[k] -= s * col[k];
       } else {
-        for (int k = i; k <= n; k++) qr[k][j] -= col[k] * s * beta;
+        for (int k = i; k <= n; k++) c[k] -= col[k] * s * beta;
       }
-      zs.colle[j] -= qr[i][j] * qr[i][j];
+      zs.colle[j] -= c[i] * c[i];
     }
   }
 }

@@ -46,7 +46,8 @@ struct PivotedQr {
   int interrupts;
 };
 // Householder decomposition with column pivoting of the columns from..to of
-// zs.qr (rows 1..n; the columns before `from` are reduced already): column
+// zs.qr (entries 1..n of rows from..to, each row of zs.qr one column; the
+// columns before `from` are reduced already): column
 // i is reduced at rows i..n, its reflection's scalar goes to zs.betaq[i],
 // its vector to rows i..n of the column, the diagonal of R to zs.diag[i];
 // zs.colle holds the remaining squared lengths of the columns and is
@@ -55,8 +56,8 @@ struct PivotedQr {
 // zs.rank is the number of the last column reduced (unchanged when
 // from > to).
 void householder_pivoted(int from, int to, const PivotedQr& how);
-// Exchanges columns p and q of zs.qr (rows 1..n) with their entries of the
-// permutation perm and of zs.colle.
+// Exchanges columns p and q of zs.qr (its rows p and q, entries 1..n) with
+// their entries of the permutation perm and of zs.colle.
 void qr_swap_columns(int p, int q, int* perm);
 void apply_reflections(int direction, int first, int last, int m, double** qr,
                        const double* betaq, double* b);

@@ -13,7 +13,7 @@ void solve_r(int k, const double* b, double* y) {
   double* t = zs.wsolve;
   for (int i = k; i >= 1; i--) {
     double s = b[i];
-    for (int j = i + 1; j <= k; j++) s -= zs.qr[i][j] * t[j];
+    for (int j = i + 1; j <= k; j++) s -= zs.qr[j][i] * t[j];
     t[i] = s / zs.diag[i];
   }
   for (int i = 1; i <= k; i++) y[i] = t[i] * zs.cscal[zs.colno[i]];
@@ -24,8 +24,9 @@ void solve_rt(int k, const double* b, double* y) {
   if (k <= 0) return;
   for (int i = 1; i <= k; i++) y[i] = b[i] * zs.cscal[zs.colno[i]];
   for (int i = 1; i <= k; i++) {
+    const double* c = zs.qr[i];
     double s = y[i];
-    for (int j = 1; j < i; j++) s -= zs.qr[j][i] * y[j];
+    for (int j = 1; j < i; j++) s -= c[j] * y[j];
     y[i] = s / zs.diag[i];
   }
 }
@@ -47,15 +48,23 @@ double solve_a(double** a, const double* b, double* x, int k) {
 
 // Forward substitution a' y = b with a upper triangular; returns sum y_i^2.
 // b and y may coincide.
+//
+// Row-oriented: once y[j] is known, row j of a is subtracted from the
+// remaining right-hand sides, so a is read along its rows. Each y[i] takes
+// the same subtractions in the same order (j = 1, 2, ...) as the inner
+// product a[1..i-1][i]' y would, so the result is the same to the bit.
 double solve_factor_transposed(double** a, const double* b, double* y,
                                int count) {
   if (count <= 0) return 0;
+  if (y != b)
+    for (int i = 1; i <= count; i++) y[i] = b[i];
   double ss = 0;
-  for (int i = 1; i <= count; i++) {
-    double s = b[i];
-    for (int j = 1; j < i; j++) s -= a[j][i] * y[j];
-    y[i] = s / a[i][i];
-    ss += y[i] * y[i];
+  for (int j = 1; j <= count; j++) {
+    const double* aj = a[j];
+    const double yj = y[j] / aj[j];
+    y[j] = yj;
+    ss += yj * yj;
+    for (int i = j + 1; i <= count; i++) y[i] -= aj[i] * yj;
   }
   return ss;
 }

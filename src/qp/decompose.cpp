@@ -53,14 +53,14 @@ void decompose_active(int first, int last) {
     if (s == 0) {
       zs.cscal[j] = 1;
       zs.colle[j] = 0;
-      for (int i = 1; i <= n; i++) qr[i][j] = 0;
+      for (int i = 1; i <= n; i++) qr[j][i] = 0;
       continue;
     }
     for (int i = 1; i <= n; i++) col[i] = y[zs.perm[i]];
     double cs = 1 / std::sqrt(s > rho2 ? s : rho2);
     zs.cscal[j] = cs;
     if (first > 1) apply_reflections(1, 1, zs.rank, n, qr, zs.betaq, col);
-    for (int i = 1; i <= n; i++) qr[i][j] = cs * col[i];
+    for (int i = 1; i <= n; i++) qr[j][i] = cs * col[i];
     if (zs.rank + 1 > n) {
       zs.colle[j] = 0;
     } else {

@@ -129,7 +129,7 @@ int build_slots(SolverState& z, Slot* s) {
   D(&z.gradf, n); D(&z.gtr, n); D(&z.gphi0, n); D(&z.gphi1, n);
   M(&z.cgrad, n, ng); D(&z.normgrad, ng);
   I(&z.perm, n); I(&z.perm1, n); I(&z.colno, n2);
-  M(&z.qr, n, nres);
+  M(&z.qr, nres, n);
   D(&z.betaq, nres); D(&z.diag, nres); D(&z.cscal, nres); D(&z.colle, nres);
   if (z.hessian) M(&z.hess, n, n);
   M(&z.a, n, n); D(&z.adiag, n);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "host_double.h"
@@ -89,14 +90,17 @@ TEST(Kernels, SolvesWithRInvertRAndRTransposed) {
   const int k = 5;
   testhost::prepare_state(k, 0, 3);
   std::mt19937 gen(7);
+  // R's strict upper part is stored by columns: R(i, j) = qr[j][i]
   random_upper(gen, k, zs.qr, zs.diag);
+  for (int i = 1; i <= k; i++)
+    for (int j = i + 1; j <= k; j++) std::swap(zs.qr[i][j], zs.qr[j][i]);
   const int colno[] = {0, 3, 1, 5, 2, 4};
   for (int i = 1; i <= k; i++) {
     zs.colno[i] = colno[i];
     zs.cscal[i] = 0.5 + i;
   }
   auto R = [&](int i, int j) {
-    return i == j ? zs.diag[i] : (i < j ? zs.qr[i][j] : 0.0);
+    return i == j ? zs.diag[i] : (i < j ? zs.qr[j][i] : 0.0);
   };
   auto D = [&](int i) { return zs.cscal[zs.colno[i]]; };
   std::vector<double> b = random_vector(gen, k), y(k + 1, 0.0);

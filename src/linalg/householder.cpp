@@ -44,6 +44,22 @@ void qr_swap_columns(int p, int q, int* perm) {
   }
 }
 
+namespace {
+
+// Column c (entries i..n) less the reflection with vector col, scalar beta
+// and s = col'c, rounded as PivotedQr::scalar_first says.
+inline void reflect_column(double* c, double s, const double* col, int i,
+                           int n, double beta, int scalar_first) {
+  if (scalar_first) {
+    s *= beta;
+    for (int k = i; k <= n; k++) c[k] -= s * col[k];
+  } else {
+    for (int k = i; k <= n; k++) c[k] -= col[k] * s * beta;
+  }
+}
+
+}  // namespace
+
 void householder_pivoted(int from, int to, const PivotedQr& how) {
   const int n = zs.n;
   const double h = 1.0 / (3.0 * n);
@@ -104,16 +120,37 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
     col[i] = b - alpha;
     qr[i][i] = b - alpha;
     zs.rank = i;
-    for (int j = i + 1; j <= to; j++) {
+    // The remaining columns four at a time: their inner products with col
+    // run as four independent sums in one sweep (each in the order of a
+    // sweep of its own, so the results are those of one column at a time).
+    int j = i + 1;
+    for (; j + 3 <= to; j += 4) {
+      double* c0 = qr[j];
+      double* c1 = qr[j + 1];
+      double* c2 = qr[j + 2];
+      double* c3 = qr[j + 3];
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      for (int k = i; k <= n; k++) {
+        const double v = col[k];
+        s0 += v * c0[k];
+        s1 += v * c1[k];
+        s2 += v * c2[k];
+        s3 += v * c3[k];
+      }
+      reflect_column(c0, s0, col, i, n, beta, how.scalar_first);
+      reflect_column(c1, s1, col, i, n, beta, how.scalar_first);
+      reflect_column(c2, s2, col, i, n, beta, how.scalar_first);
+      reflect_column(c3, s3, col, i, n, beta, how.scalar_first);
+      zs.colle[j] -= c0[i] * c0[i];
+      zs.colle[j + 1] -= c1[i] * c1[i];
+      zs.colle[j + 2] -= c2[i] * c2[i];
+      zs.colle[j + 3] -= c3[i] * c3[i];
+    }
+    for (; j <= to; j++) {
       double* c = qr[j];
       double s = 0;
       for (int k = i; k <= n; k++) s += col[k] * c[k];
-      if (how.scalar_first) {
-        s *= beta;
-        for (int k = i; k <= n; k++) c[k] -= s * col[k];
-      } else {
-        for (int k = i; k <= n; k++) c[k] -= col[k] * s * beta;
-      }
+      reflect_column(c, s, col, i, n, beta, how.scalar_first);
       zs.colle[j] -= c[i] * c[i];
     }
   }

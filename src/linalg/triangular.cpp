@@ -53,6 +53,11 @@ double solve_a(double** a, const double* b, double* x, int k) {
 // remaining right-hand sides, so a is read along its rows. Each y[i] takes
 // the same subtractions in the same order (j = 1, 2, ...) as the inner
 // product a[1..i-1][i]' y would, so the result is the same to the bit.
+// A zero y[j] subtracts nothing and its row is skipped: the right-hand
+// sides of the decomposition (a bound's +-xsc_i e_i, a sparse gradient)
+// begin with zeros, so a bound's column costs (n - i)^2 / 2 instead of
+// n^2 / 2. The skipped subtractions are of zeros; at most the sign of a
+// zero entry of y can differ from the full sweep.
 double solve_factor_transposed(double** a, const double* b, double* y,
                                int count) {
   if (count <= 0) return 0;
@@ -63,6 +68,7 @@ double solve_factor_transposed(double** a, const double* b, double* y,
     const double* aj = a[j];
     const double yj = y[j] / aj[j];
     y[j] = yj;
+    if (yj == 0) continue;
     ss += yj * yj;
     for (int i = j + 1; i <= count; i++) y[i] -= aj[i] * yj;
   }

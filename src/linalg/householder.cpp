@@ -8,6 +8,14 @@
 #include "../solver/solver.h"
 #include "linalg.h"
 
+// The loops of these kernels are vectorized with GCC's full cost model, not
+// only the very cheap one of -O2 that leaves most of them scalar. This
+// changes no result: the loops that vectorize are element-wise, and GCC
+// keeps a floating-point sum in its order (no -ffast-math).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
 namespace zefmin {
 
 // Applies the reflections first..last (stored in the columns of qr, entries

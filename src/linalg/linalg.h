@@ -21,6 +21,10 @@ void solve_rt(int k, const double* b, double* y);
 double solve_a(double** a, const double* b, double* x, int k);
 double solve_factor_transposed(double** a, const double* b, double* y,
                                int count);
+// The same for several right-hand sides at once, in place (y[r], ss[r] for
+// r = 0 .. nrhs - 1).
+void solve_factor_transposed_block(double** a, double* const* y, double* ss,
+                                   int nrhs, int count);
 
 // ---- householder.cpp
 // How householder_pivoted reduces the columns.

@@ -3,6 +3,14 @@
 // upper-triangular factor a of the quasi-Newton matrix A = a'a.
 #include "linalg.h"
 
+// The loops of these kernels are vectorized with GCC's full cost model, not
+// only the very cheap one of -O2 that leaves most of them scalar. This
+// changes no result: the loops that vectorize are element-wise, and GCC
+// keeps a floating-point sum in its order (no -ffast-math).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
 namespace zefmin {
 
 // y = D R^-1 b: back substitution with R (strict upper part in qr, diagonal
@@ -73,6 +81,26 @@ double solve_factor_transposed(double** a, const double* b, double* y,
     for (int i = j + 1; i <= count; i++) y[i] -= aj[i] * yj;
   }
   return ss;
+}
+
+// a' y_r = b_r for nrhs right-hand sides y[0..nrhs-1], in place; ss[r] is
+// the sum of squares of y_r. Each y_r is what solve_factor_transposed gives
+// for it alone, to the bit; the block reads each row of a once for all of
+// them, which is what a solve costs at large n (a does not fit the cache).
+void solve_factor_transposed_block(double** a, double* const* y, double* ss,
+                                   int nrhs, int count) {
+  for (int r = 0; r < nrhs; r++) ss[r] = 0;
+  for (int j = 1; j <= count; j++) {
+    const double* aj = a[j];
+    for (int r = 0; r < nrhs; r++) {
+      double* yr = y[r];
+      const double yj = yr[j] / aj[j];
+      yr[j] = yj;
+      if (yj == 0) continue;
+      ss[r] += yj * yj;
+      for (int i = j + 1; i <= count; i++) yr[i] -= aj[i] * yj;
+    }
+  }
 }
 
 }  // namespace zefmin

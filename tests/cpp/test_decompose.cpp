@@ -172,6 +172,20 @@ TEST(Decompose, FreshRandomColumnsReduceToR) {
   testhost::release();
 }
 
+TEST(Decompose, MoreColumnsThanOneBlockOfSolves) {
+  // 13 columns, solved in blocks of 8: bounds and general sides mixed, and
+  // as many columns as variables
+  random_problem(13, 5, 3);
+  set_active({lower_bound(2), lower_gen(1), upper_bound(7), upper_gen(3),
+              lower_bound(13), lower_bound(1), upper_gen(5), lower_bound(9),
+              lower_gen(2), upper_bound(4), lower_gen(4), upper_bound(11),
+              lower_bound(6)});
+  fresh(13);
+  EXPECT_EQ(zs.rank, 13);
+  check_invariant(13, 1e-11);
+  testhost::release();
+}
+
 TEST(Decompose, ExactlyDependentAndZeroColumnsAreRankDeficient) {
   random_problem(5, 5, 3);
   // constraint 3 = 2 * constraint 1 - constraint 2 (with their signs),

@@ -138,6 +138,47 @@ TEST(Kernels, SolvesWithRInvertRAndRTransposed) {
   testhost::release();
 }
 
+// a' y = b by rows of a, alone and in blocks, gives to the bit what the
+// inner products with the columns of a give, also where b begins with
+// zeros (a bound's column) or is zero; a has diagonal entries of both signs.
+TEST(Kernels, TransposedSolveByRowsAndInBlocksMatchesInnerProducts) {
+  const int k = 9;
+  testhost::prepare_state(k, 0, 0);
+  std::mt19937 gen(5);
+  random_upper(gen, k, zs.a, nullptr);
+  std::vector<std::vector<double>> rhs = {random_vector(gen, k),
+                                          std::vector<double>(k + 1, 0.0),
+                                          std::vector<double>(k + 1, 0.0),
+                                          random_vector(gen, k)};
+  rhs[1][6] = -1.7;  // -1.7 e_6
+  for (int i = 1; i <= 3; i++) rhs[3][i] = 0;
+  // rhs[2] stays zero
+  std::vector<std::vector<double>> block = rhs;
+  double* yb[4];
+  double sb[4];
+  for (int r = 0; r < 4; r++) yb[r] = block[r].data();
+  zefmin::solve_factor_transposed_block(zs.a, yb, sb, 4, k);
+  for (int r = 0; r < 4; r++) {
+    std::vector<double> ref(k + 1, 0.0), y(k + 1, 0.0);
+    double sref = 0;
+    for (int i = 1; i <= k; i++) {
+      double s = rhs[r][i];
+      for (int j = 1; j < i; j++) s -= zs.a[j][i] * ref[j];
+      ref[i] = s / zs.a[i][i];
+      sref += ref[i] * ref[i];
+    }
+    const double sy =
+        zefmin::solve_factor_transposed(zs.a, rhs[r].data(), y.data(), k);
+    EXPECT_EQ(sy, sref) << "rhs " << r;
+    EXPECT_EQ(sb[r], sref) << "rhs " << r;
+    for (int i = 1; i <= k; i++) {
+      EXPECT_EQ(y[i], ref[i]) << "rhs " << r << " entry " << i;
+      EXPECT_EQ(block[r][i], ref[i]) << "rhs " << r << " entry " << i;
+    }
+  }
+  testhost::release();
+}
+
 // a x = b and a' y = b with the factor of the quasi-Newton matrix; both
 // return the sum of squares of the solution and work in place.
 TEST(Kernels, SolvesWithFactorInvertAAndATransposed) {

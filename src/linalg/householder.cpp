@@ -145,10 +145,28 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
         s2 += v * c2[k];
         s3 += v * c3[k];
       }
-      reflect_column(c0, s0, col, i, n, beta, how.scalar_first);
-      reflect_column(c1, s1, col, i, n, beta, how.scalar_first);
-      reflect_column(c2, s2, col, i, n, beta, how.scalar_first);
-      reflect_column(c3, s3, col, i, n, beta, how.scalar_first);
+      // and the four updates in one sweep over col
+      if (how.scalar_first) {
+        s0 *= beta;
+        s1 *= beta;
+        s2 *= beta;
+        s3 *= beta;
+        for (int k = i; k <= n; k++) {
+          const double v = col[k];
+          c0[k] -= s0 * v;
+          c1[k] -= s1 * v;
+          c2[k] -= s2 * v;
+          c3[k] -= s3 * v;
+        }
+      } else {
+        for (int k = i; k <= n; k++) {
+          const double v = col[k];
+          c0[k] -= v * s0 * beta;
+          c1[k] -= v * s1 * beta;
+          c2[k] -= v * s2 * beta;
+          c3[k] -= v * s3 * beta;
+        }
+      }
       zs.colle[j] -= c0[i] * c0[i];
       zs.colle[j + 1] -= c1[i] * c1[i];
       zs.colle[j + 2] -= c2[i] * c2[i];

@@ -135,10 +135,11 @@ test_that("limits of the work arrays are refused up front, naming the key", {
     expect_error(direct_call(c(0, 0), f2, control = cs$ctl), cs$msg,
                  fixed = TRUE, info = cs$msg)
   }
-  # the four dual QP matrices alone take 51 GB at n = 20000
-  n <- 20000
+  # the two n x n matrices qr and a alone take 14.4 GB at n = 30000 (the
+  # dual QP's matrices are counted when it starts)
+  n <- 30000
   expect_error(direct_call(rep(0, n), f2),
-               "the work arrays of this problem (n = 20000, 0 linear and 0 nonlinear constraints) would take 57.6 GB; a solve may take at most 8 GB",
+               "the work arrays of this problem (n = 30000, 0 linear and 0 nonlinear constraints) would take 14.4 GB; a solve may take at most 8 GB",
                fixed = TRUE)
   expect_equal(direct_call(c(0, 0), f2)$par, c(1, 2), tolerance = 1e-8)
 })
@@ -197,7 +198,7 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   writeLines(c(
     "library(Rudirod)",
     "cat('started', '\\n')",
-    "n <- 4000",
+    "n <- 10000",
     "r <- tryCatch(zefmin(rep(0.5, n), function(x) sum(x^2), function(x) 2 * x,",
     "                     lower = 0, upper = 1), error = conditionMessage)",
     "cat(r, '\\n')",
@@ -212,7 +213,7 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   out <- paste(out, collapse = "\n")
   skip_if_not(grepl("started", out, fixed = TRUE),
               "R does not start within the address-space limit")
-  expect_match(out, "Rudirod Internal Error: could not allocate a work array of 8001 x 8001 doubles (512.2 MB; the work arrays of this problem take",
+  expect_match(out, "Rudirod Internal Error: could not allocate a work array of 10001 x 10001 doubles (800.2 MB; the work arrays of this problem take",
                fixed = TRUE)
   expect_match(out, "pointer is null", fixed = TRUE)
   expect_match(out, "KT-conditions satisfied", fixed = TRUE)

@@ -1,13 +1,24 @@
 // Householder reflections: the decomposition with column pivoting of the
 // columns of zs.qr, and the application of stored reflections to a vector.
+// zs.qr keeps each column of the decomposition as one of its rows (qr[j][i]
+// is entry i of column j), so that the kernels here run along contiguous
+// memory.
 #include <cmath>
 
 #include "../solver/solver.h"
 #include "linalg.h"
 
+// The loops of these kernels are vectorized with GCC's full cost model, not
+// only the very cheap one of -O2 that leaves most of them scalar. This
+// changes no result: the loops that vectorize are element-wise, and GCC
+// keeps a floating-point sum in its order (no -ffast-math).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("vect-cost-model=dynamic")
+#endif
+
 namespace zefmin {
 
-// Applies the reflections first..last (stored in the columns of qr, rows
+// Applies the reflections first..last (stored in the columns of qr, entries
 // j..m, with scalars betaq) to b: forward order for direction >= 0 (Q' b),
 // backward order otherwise (Q b).
 void apply_reflections(int direction, int first, int last, int m, double** qr,
@@ -17,10 +28,11 @@ void apply_reflections(int direction, int first, int last, int m, double** qr,
   const int step = direction >= 0 ? 1 : -1;
   for (int cnt = last - first + 1; cnt > 0; cnt--, j += step) {
     if (j > m) continue;
+    const double* v = qr[j];
     double s = 0;
-    for (int i = j; i <= m; i++) s += qr[i][j] * b[i];
+    for (int i = j; i <= m; i++) s += v[i] * b[i];
     s *= betaq[j];
-    for (int i = j; i <= m; i++) b[i] -= s * qr[i][j];
+    for (int i = j; i <= m; i++) b[i] -= s * v[i];
   }
 }
 
@@ -31,12 +43,30 @@ void qr_swap_columns(int p, int q, int* perm) {
   double t = zs.colle[p];
   zs.colle[p] = zs.colle[q];
   zs.colle[q] = t;
+  double* cp = zs.qr[p];
+  double* cq = zs.qr[q];
   for (int i = 1; i <= zs.n; i++) {
-    t = zs.qr[i][p];
-    zs.qr[i][p] = zs.qr[i][q];
-    zs.qr[i][q] = t;
+    t = cp[i];
+    cp[i] = cq[i];
+    cq[i] = t;
   }
 }
+
+namespace {
+
+// Column c (entries i..n) less the reflection with vector col, scalar beta
+// and s = col'c, rounded as PivotedQr::scalar_first says.
+inline void reflect_column(double* c, double s, const double* col, int i,
+                           int n, double beta, int scalar_first) {
+  if (scalar_first) {
+    s *= beta;
+    for (int k = i; k <= n; k++) c[k] -= s * col[k];
+  } else {
+    for (int k = i; k <= n; k++) c[k] -= col[k] * s * beta;
+  }
+}
+
+}  // namespace
 
 void householder_pivoted(int from, int to, const PivotedQr& how) {
   const int n = zs.n;
@@ -62,7 +92,7 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
 
     double f = 0;
     for (int k = i; k <= n; k++) {
-      col[k] = qr[k][i];
+      col[k] = qr[i][k];
       f += col[k] * col[k];
     }
     if (f <= rho2) {
@@ -70,7 +100,7 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
       // dependent
       for (int j = i; j <= to; j++) {
         zs.colle[j] = 0;
-        for (int k = i; k <= n; k++) qr[k][j] = 0;
+        for (int k = i; k <= n; k++) qr[j][k] = 0;
       }
       zs.rank = i - 1;
       return;
@@ -98,16 +128,56 @@ void householder_pivoted(int from, int to, const PivotedQr& how) {
     col[i] = b - alpha;
     qr[i][i] = b - alpha;
     zs.rank = i;
-    for (int j = i + 1; j <= to; j++) {
-      double s = 0;
-      for (int k = i; k <= n; k++) s += col[k] * qr[k][j];
-      if (how.scalar_first) {
-        s *= beta;
-        for (int k = i; k <= n; k++) qr[k][j] -= s * col[k];
-      } else {
-        for (int k = i; k <= n; k++) qr[k][j] -= col[k] * s * beta;
+    // The remaining columns four at a time: their inner products with col
+    // run as four independent sums in one sweep (each in the order of a
+    // sweep of its own, so the results are those of one column at a time).
+    int j = i + 1;
+    for (; j + 3 <= to; j += 4) {
+      double* c0 = qr[j];
+      double* c1 = qr[j + 1];
+      double* c2 = qr[j + 2];
+      double* c3 = qr[j + 3];
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      for (int k = i; k <= n; k++) {
+        const double v = col[k];
+        s0 += v * c0[k];
+        s1 += v * c1[k];
+        s2 += v * c2[k];
+        s3 += v * c3[k];
       }
-      zs.colle[j] -= qr[i][j] * qr[i][j];
+      // and the four updates in one sweep over col
+      if (how.scalar_first) {
+        s0 *= beta;
+        s1 *= beta;
+        s2 *= beta;
+        s3 *= beta;
+        for (int k = i; k <= n; k++) {
+          const double v = col[k];
+          c0[k] -= s0 * v;
+          c1[k] -= s1 * v;
+          c2[k] -= s2 * v;
+          c3[k] -= s3 * v;
+        }
+      } else {
+        for (int k = i; k <= n; k++) {
+          const double v = col[k];
+          c0[k] -= v * s0 * beta;
+          c1[k] -= v * s1 * beta;
+          c2[k] -= v * s2 * beta;
+          c3[k] -= v * s3 * beta;
+        }
+      }
+      zs.colle[j] -= c0[i] * c0[i];
+      zs.colle[j + 1] -= c1[i] * c1[i];
+      zs.colle[j + 2] -= c2[i] * c2[i];
+      zs.colle[j + 3] -= c3[i] * c3[i];
+    }
+    for (; j <= to; j++) {
+      double* c = qr[j];
+      double s = 0;
+      for (int k = i; k <= n; k++) s += col[k] * c[k];
+      reflect_column(c, s, col, i, n, beta, how.scalar_first);
+      zs.colle[j] -= c[i] * c[i];
     }
   }
 }

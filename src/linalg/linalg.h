@@ -21,6 +21,10 @@ void solve_rt(int k, const double* b, double* y);
 double solve_a(double** a, const double* b, double* x, int k);
 double solve_factor_transposed(double** a, const double* b, double* y,
                                int count);
+// The same for several right-hand sides at once, in place (y[r], ss[r] for
+// r = 0 .. nrhs - 1).
+void solve_factor_transposed_block(double** a, double* const* y, double* ss,
+                                   int nrhs, int count);
 
 // ---- householder.cpp
 // How householder_pivoted reduces the columns.
@@ -46,7 +50,8 @@ struct PivotedQr {
   int interrupts;
 };
 // Householder decomposition with column pivoting of the columns from..to of
-// zs.qr (rows 1..n; the columns before `from` are reduced already): column
+// zs.qr (entries 1..n of rows from..to, each row of zs.qr one column; the
+// columns before `from` are reduced already): column
 // i is reduced at rows i..n, its reflection's scalar goes to zs.betaq[i],
 // its vector to rows i..n of the column, the diagonal of R to zs.diag[i];
 // zs.colle holds the remaining squared lengths of the columns and is
@@ -55,8 +60,8 @@ struct PivotedQr {
 // zs.rank is the number of the last column reduced (unchanged when
 // from > to).
 void householder_pivoted(int from, int to, const PivotedQr& how);
-// Exchanges columns p and q of zs.qr (rows 1..n) with their entries of the
-// permutation perm and of zs.colle.
+// Exchanges columns p and q of zs.qr (its rows p and q, entries 1..n) with
+// their entries of the permutation perm and of zs.colle.
 void qr_swap_columns(int p, int q, int* perm);
 void apply_reflections(int direction, int first, int last, int m, double** qr,
                        const double* betaq, double* b);

@@ -38,29 +38,42 @@ void decompose_active(int first, int last) {
   const int n = zs.n;
   const double rho2 = zs.rho * zs.rho;
   double* col = zs.qrcol;
-  double* y = zs.qrtmp;
   double** qr = zs.qr;
 
   // Transformed, scaled columns; appended columns also get the stored
-  // reflections of the existing decomposition.
+  // reflections of the existing decomposition. The solves a' y = n_j run
+  // BLOCK columns at a time, in the columns' own rows of qr, so that a is
+  // read once per block rather than once per column.
+  const int BLOCK = 8;
+  double* yb[BLOCK];
+  double sb[BLOCK];
   for (int j = first; j <= last; j++) {
-    interrupt_point(0.5 * n * n);
+    const int b = (j - first) % BLOCK;
+    if (b == 0) {
+      const int nb = last - j + 1 < BLOCK ? last - j + 1 : BLOCK;
+      for (int t = 0; t < nb; t++) {
+        interrupt_point(0.5 * n * n);
+        yb[t] = qr[j + t];
+        side_gradient(zs.actlist[j + t], yb[t]);
+      }
+      solve_factor_transposed_block(zs.a, yb, sb, nb, n);
+    }
+    const double* y = qr[j];
+    const double s = sb[b];
     zs.colle[j] = 0;
     zs.betaq[j] = 0;
     zs.colno[j] = j;
-    side_gradient(zs.actlist[j], col);
-    double s = solve_factor_transposed(zs.a, col, y, n);
     if (s == 0) {
       zs.cscal[j] = 1;
       zs.colle[j] = 0;
-      for (int i = 1; i <= n; i++) qr[i][j] = 0;
+      for (int i = 1; i <= n; i++) qr[j][i] = 0;
       continue;
     }
     for (int i = 1; i <= n; i++) col[i] = y[zs.perm[i]];
     double cs = 1 / std::sqrt(s > rho2 ? s : rho2);
     zs.cscal[j] = cs;
     if (first > 1) apply_reflections(1, 1, zs.rank, n, qr, zs.betaq, col);
-    for (int i = 1; i <= n; i++) qr[i][j] = cs * col[i];
+    for (int i = 1; i <= n; i++) qr[j][i] = cs * col[i];
     if (zs.rank + 1 > n) {
       zs.colle[j] = 0;
     } else {

@@ -623,6 +623,8 @@ ExitEnd descent_test() {
 }  // namespace
 
 void o8qpdu() {
+  // the dual QP's matrices are taken by its first run in a solve
+  alloc_dual_qp_work();
   SolverState& z = zs;
   const int n = z.n, nr = z.actlist[0];
 

@@ -132,8 +132,8 @@ void set_defaults() {
     z.idscale = 1.0;
   }
   for (int i = 1; i <= n; i++) z.diag[i] = 0.0;
-  for (int j = 1; j <= n; j++)
-    for (int i = 1; i <= z.nres; i++) z.qr[j][i] = 0.0;
+  for (int j = 1; j <= z.nres; j++)
+    for (int i = 1; i <= n; i++) z.qr[j][i] = 0.0;
   // Nonlinear gradients are not known yet; the linear ones were set by the
   // driver and stay.
   for (int k = z.nlin + 1; k <= ng; k++) {

@@ -19,13 +19,13 @@ void put_equality(int j, int id, const double* g, double b) {
   z.eqperm[j] = j;
   if (nu > 0.0) {
     z.eqscal[j] = 1.0 / nu;
-    for (int l = 1; l <= n; l++) z.qr[l][j] = g[l] / nu;
+    for (int l = 1; l <= n; l++) z.qr[j][l] = g[l] / nu;
     z.colle[j] = 1.0;
     z.eqrhs[j] = b * z.eqscal[j];
   } else {
     // always dependent, and consistent only when its right-hand side is 0
     z.eqscal[j] = 0.0;
-    for (int l = 1; l <= n; l++) z.qr[l][j] = 0.0;
+    for (int l = 1; l <= n; l++) z.qr[j][l] = 0.0;
     z.colle[j] = 0.0;
     z.eqrhs[j] = b;
   }
@@ -48,7 +48,7 @@ int equalities_consistent(int neq) {
   // those of the independent ones.
   for (int l = 1; l <= rank; l++) {
     double t = z.eqrhs[z.eqperm[l]];
-    for (int m = 1; m < l; m++) t -= qr[m][l] * z.eqy[m];
+    for (int m = 1; m < l; m++) t -= qr[l][m] * z.eqy[m];
     z.eqy[l] = t / z.diag[l];
   }
   const double htol = 2.0 * n * z.rho;
@@ -58,7 +58,7 @@ int equalities_consistent(int neq) {
     if (z.eqscal[e] == 0.0) {
       if (h == 0.0) continue;
     } else {
-      for (int m = 1; m <= rank; m++) h -= qr[m][p] * z.eqy[m];
+      for (int m = 1; m <= rank; m++) h -= qr[p][m] * z.eqy[m];
       if (std::fabs(h) < htol) continue;
     }
     z.eqbad = z.colno[e];

@@ -23,8 +23,12 @@ void l1_free(int* p);
 void d2_free(double** p, int rows);
 void reset_state();  // every member of zs to zero / null
 // Sets the extents nqpmax and nres2 from the dimensions n, nlin, nonlin and
-// takes every work array.
+// takes every work array but the dual QP's matrices (xj, r, xj_sav, r_sav).
 void alloc_work();
+// Takes the dual QP's matrices unless they are taken already (o8qpdu calls
+// it on entry); refused, with the run's end by internal_error, when they
+// would lift the work arrays above WORK_BYTES_MAX or the heap refuses them.
+void alloc_dual_qp_work();
 void free_work();
 void close_files();  // closes mesfile and protfile if open
 // Ceiling of the bytes that the work arrays of one solve may take (8 GB): a
@@ -32,9 +36,12 @@ void close_files();  // closes mesfile and protfile if open
 // allocation that succeeds under overcommit can still kill the process once
 // the pages are touched.
 const double WORK_BYTES_MAX = 8e9;
-// Bytes that alloc_work takes for a problem of these dimensions and limits.
+// Bytes that alloc_work takes for a problem of these dimensions and limits
+// (the dual QP's matrices not counted).
 double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
                   int hessian);
+// Bytes that alloc_dual_qp_work adds.
+double dual_qp_bytes(int n, int nlin, int nonlin);
 
 // ---- driver.cpp
 void run_solver();

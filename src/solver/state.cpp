@@ -110,9 +110,10 @@ struct Slot {
 
 const int MAX_SLOTS = 128;
 
-// The work arrays of the dimensions in `z`, pointing into `z`. Extents are
-// counted in 64 bits, so that the byte total of any dimensions can be
-// computed and refused before an int extent could overflow.
+// The work arrays of the dimensions in `z`, pointing into `z`, but for
+// those of the dual QP (build_dual_slots). Extents are counted in 64 bits,
+// so that the byte total of any dimensions can be computed and refused
+// before an int extent could overflow.
 int build_slots(SolverState& z, Slot* s) {
   const int n = z.n, nres = z.n + z.nlin + z.nonlin, ng = z.nlin + z.nonlin;
   const int n2 = 2 * nres, nq = z.nqpmax, nr2 = z.nres2;
@@ -129,7 +130,7 @@ int build_slots(SolverState& z, Slot* s) {
   D(&z.gradf, n); D(&z.gtr, n); D(&z.gphi0, n); D(&z.gphi1, n);
   M(&z.cgrad, n, ng); D(&z.normgrad, ng);
   I(&z.perm, n); I(&z.perm1, n); I(&z.colno, n2);
-  M(&z.qr, n, nres);
+  M(&z.qr, nres, n);
   D(&z.betaq, nres); D(&z.diag, nres); D(&z.cscal, nres); D(&z.colle, nres);
   if (z.hessian) M(&z.hess, n, n);
   M(&z.a, n, n); D(&z.adiag, n);
@@ -142,7 +143,7 @@ int build_slots(SolverState& z, Slot* s) {
   D(&z.xstart, n); D(&z.xuser, n); D(&z.xsc, n);
   L(&z.gradok, ng); L(&z.xlow_on, n); L(&z.xup_on, n);
   I(&z.nceval, ng); I(&z.ncgeval, ng); L(&z.cerr, ng);
-  D(&z.np, nq); M(&z.xj, nq, nq); D(&z.ddual, nq); M(&z.r, nq, nq);
+  D(&z.np, nq); D(&z.ddual, nq);
   D(&z.uq, nr2); D(&z.ud, nr2); I(&z.qp_wset, nr2);
   D(&z.dg, n); D(&z.adx, n); D(&z.rdx, n); D(&z.gdx, nres);
   D(&z.zupd, n); D(&z.yupd, n);
@@ -160,9 +161,20 @@ int build_slots(SolverState& z, Slot* s) {
   D(&z.x0q, nq); D(&z.gradnz, nres); I(&z.droplist, nr2);
   L(&z.dnerr, ng); L(&z.gflat, n);
   for (int j = 0; j < 6; j++) D(&z.dnc[j], ng);
-  M(&z.xj_sav, nq, nq); M(&z.r_sav, nq, nq);
   for (int j = 0; j < 6; j++) D(&z.hgrad[j], n);
   return k;
+}
+
+// The dual QP's four (nqpmax) x (nqpmax) matrices: by far the largest
+// arrays when there are many constraints (800 MB at n = 2000 with 1000
+// constraints), and needed only by a step that runs the dual QP, so they
+// are taken when it first runs in a solve (alloc_dual_qp_work).
+const int DUAL_SLOTS = 4;
+int build_dual_slots(SolverState& z, Slot* s) {
+  const long long nq = z.nqpmax;
+  double*** m[DUAL_SLOTS] = {&z.xj, &z.r, &z.xj_sav, &z.r_sav};
+  for (int i = 0; i < DUAL_SLOTS; i++) s[i] = {KM, m[i], nq + 1, nq + 1};
+  return DUAL_SLOTS;
 }
 
 // The extents that follow from the dimensions: the dual QP's variables
@@ -213,36 +225,19 @@ void release_slots(const Slot* s, int k) {
   }
 }
 
-}  // namespace
-
-double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
-                  int hessian) {
-  // A state that only carries the dimensions; its pointers stay null.
-  SolverState z;
+// A state that only carries the dimensions; its pointers stay null.
+void dims_only(SolverState& z, int n, int nlin, int nonlin) {
   std::memset(static_cast<void*>(&z), 0, sizeof z);
   z.n = n;
   z.nlin = nlin;
   z.nonlin = nonlin;
-  z.iterma = iterma;
-  z.nstep = nstep;
-  z.hessian = hessian;
   set_extents(z);
-  Slot s[MAX_SLOTS];
-  return total_bytes(s, build_slots(z, s));
 }
 
-// Takes every work array, or none: a problem whose arrays exceed the ceiling
-// is refused before the first allocation, and when the heap refuses one
-// array, the arrays taken so far are released before the error.
-void alloc_work() {
-  set_extents(zs);
-  Slot s[MAX_SLOTS];
-  const int k = build_slots(zs, s);
-  const double total = total_bytes(s, k);
-  if (total > WORK_BYTES_MAX)
-    internal_error("the work arrays of this problem would take %.1f GB, "
-                   "more than the limit of %.0f GB",
-                   total / 1e9, WORK_BYTES_MAX / 1e9);
+// Takes the arrays of slots 0 ... k-1, or none: when the heap refuses one,
+// those taken so far are released before the error. `total` is the byte
+// total the message reports, `whose` names the arrays' owner in it.
+void allocate_slots(const Slot* s, int k, double total, const char* whose) {
   for (int i = 0; i < k; i++) {
     int got = 0;
     switch (s[i].kind) {
@@ -281,21 +276,79 @@ void alloc_work() {
       char msg[320];
       std::snprintf(msg, sizeof msg,
                     "the machine's memory refused %.0f bytes (%.1f MB) for a "
-                    "work array of %s; the work arrays of this problem take "
+                    "work array of %s%s; the work arrays of this problem take "
                     "%.1f MB in all, below the ceiling of %.0f GB: free "
                     "memory or solve a smaller problem",
-                    slot_bytes(s[i]), slot_bytes(s[i]) / 1e6, what,
+                    slot_bytes(s[i]), slot_bytes(s[i]) / 1e6, what, whose,
                     total / 1e6, WORK_BYTES_MAX / 1e9);
       host_fatal(msg);
     }
   }
 }
 
-// Releases in allocation order; each pointer is cleared once released, so a
-// release that stops at a null array leaves a consistent state behind.
+}  // namespace
+
+double work_bytes(int n, int nlin, int nonlin, int iterma, int nstep,
+                  int hessian) {
+  SolverState z;
+  dims_only(z, n, nlin, nonlin);
+  z.iterma = iterma;
+  z.nstep = nstep;
+  z.hessian = hessian;
+  Slot s[MAX_SLOTS];
+  return total_bytes(s, build_slots(z, s));
+}
+
+double dual_qp_bytes(int n, int nlin, int nonlin) {
+  SolverState z;
+  dims_only(z, n, nlin, nonlin);
+  Slot s[DUAL_SLOTS];
+  return total_bytes(s, build_dual_slots(z, s));
+}
+
+// Takes every work array but the dual QP's, or none: a problem whose arrays
+// exceed the ceiling is refused before the first allocation.
+void alloc_work() {
+  set_extents(zs);
+  Slot s[MAX_SLOTS];
+  const int k = build_slots(zs, s);
+  const double total = total_bytes(s, k);
+  if (total > WORK_BYTES_MAX)
+    internal_error("the work arrays of this problem would take %.1f GB, "
+                   "more than the limit of %.0f GB",
+                   total / 1e9, WORK_BYTES_MAX / 1e9);
+  allocate_slots(s, k, total, "");
+}
+
+// The dual QP's matrices, taken when it first runs in a solve and kept
+// until free_work. The ceiling counts them with the arrays already taken.
+void alloc_dual_qp_work() {
+  if (zs.xj != nullptr) return;
+  Slot m[MAX_SLOTS];
+  const double base = total_bytes(m, build_slots(zs, m));
+  Slot s[DUAL_SLOTS];
+  const int k = build_dual_slots(zs, s);
+  const double total = base + total_bytes(s, k);
+  if (total > WORK_BYTES_MAX)
+    internal_error("the dual QP of this problem needs work arrays of %.1f "
+                   "GB, %.1f GB in all with the other work arrays, more than "
+                   "the limit of %.0f GB",
+                   (total - base) / 1e9, total / 1e9, WORK_BYTES_MAX / 1e9);
+  allocate_slots(s, k, total, " for the dual QP");
+}
+
+// Releases in allocation order, the dual QP's matrices last where they were
+// taken; each pointer is cleared once released, so a release that stops at
+// a null array leaves a consistent state behind.
 void free_work() {
   Slot s[MAX_SLOTS];
   int k = build_slots(zs, s);
+  {
+    Slot q[DUAL_SLOTS];
+    const int kq = build_dual_slots(zs, q);
+    for (int i = 0; i < kq; i++)
+      if (*static_cast<double***>(q[i].ptr) != nullptr) s[k++] = q[i];
+  }
   for (int i = 0; i < k; i++) {
     switch (s[i].kind) {
       case KD: {

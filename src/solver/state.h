@@ -132,7 +132,7 @@ struct SolverState {
   int* perm;         // n
   int* perm1;        // n
   int* colno;        // 2*nres
-  double** qr;       // (n) x (nres)
+  double** qr;       // (nres) x (n): row j holds column j of the decomposition
   double* betaq;     // nres
   double* diag;      // nres
   double* cscal;     // nres

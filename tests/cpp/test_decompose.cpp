@@ -108,9 +108,9 @@ void check_invariant(int last, double dep_tol) {
     for (int i = 1; i <= n; i++) {
       double expect;
       if (p <= r)
-        expect = i < p ? zs.qr[i][p] : (i == p ? zs.diag[p] : 0.0);
+        expect = i < p ? zs.qr[p][i] : (i == p ? zs.diag[p] : 0.0);
       else
-        expect = i <= r ? zs.qr[i][p] : 0.0;
+        expect = i <= r ? zs.qr[p][i] : 0.0;
       double tol = (p > r && i > r) ? dep_tol : 1e-12;
       EXPECT_NEAR(v[i], expect, tol) << "position " << p << " row " << i;
     }
@@ -172,6 +172,20 @@ TEST(Decompose, FreshRandomColumnsReduceToR) {
   testhost::release();
 }
 
+TEST(Decompose, MoreColumnsThanOneBlockOfSolves) {
+  // 13 columns, solved in blocks of 8: bounds and general sides mixed, and
+  // as many columns as variables
+  random_problem(13, 5, 3);
+  set_active({lower_bound(2), lower_gen(1), upper_bound(7), upper_gen(3),
+              lower_bound(13), lower_bound(1), upper_gen(5), lower_bound(9),
+              lower_gen(2), upper_bound(4), lower_gen(4), upper_bound(11),
+              lower_bound(6)});
+  fresh(13);
+  EXPECT_EQ(zs.rank, 13);
+  check_invariant(13, 1e-11);
+  testhost::release();
+}
+
 TEST(Decompose, ExactlyDependentAndZeroColumnsAreRankDeficient) {
   random_problem(5, 5, 3);
   // constraint 3 = 2 * constraint 1 - constraint 2 (with their signs),
@@ -207,7 +221,7 @@ TEST(Decompose, IdenticalGradientsAndSingleColumns) {
   fresh(2);
   EXPECT_EQ(zs.rank, 1);
   EXPECT_EQ(zs.colle[2], 0.0);
-  for (int i = 2; i <= 4; i++) EXPECT_EQ(zs.qr[i][2], 0.0);
+  for (int i = 2; i <= 4; i++) EXPECT_EQ(zs.qr[2][i], 0.0);
   check_invariant(2, 1e-12);
 
   // one side with length above rho: unit diagonal, negative for a
@@ -253,7 +267,7 @@ TEST(Decompose, SmallLeadingElementProposesRowExchange) {
   }
   // Householder vector stored in place of the unpermuted column
   EXPECT_DOUBLE_EQ(zs.qr[1][1], 1.0);
-  EXPECT_DOUBLE_EQ(zs.qr[3][1], -1.0);
+  EXPECT_DOUBLE_EQ(zs.qr[1][3], -1.0);
   check_invariant(1, 1e-12);
 
   // a leading element above 1/(3n) of the length proposes nothing

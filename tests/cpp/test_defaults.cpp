@@ -161,8 +161,8 @@ TEST(Defaults, ColdAndWarmStart) {
       for (int j = 0; j <= n; j++) zs.a[i][j] = 7;
     for (int i = 1; i <= n; i++) zs.adiag[i] = 7;
     for (int i = 1; i <= nres; i++) zs.diag[i] = 7;
-    for (int j = 0; j <= n; j++)
-      for (int i = 0; i <= nres; i++) zs.qr[j][i] = 7;
+    for (int j = 0; j <= nres; j++)
+      for (int i = 0; i <= n; i++) zs.qr[j][i] = 7;
     for (int j = 0; j <= n; j++)
       for (int k = 1; k <= 3; k++) zs.cgrad[j][k] = -7;
     for (int k = 1; k <= 3; k++) {
@@ -182,7 +182,7 @@ TEST(Defaults, ColdAndWarmStart) {
         EXPECT_EQ(zs.a[i][j], cold ? (i == j ? 1.0 : 0.0) : 7.0) << i << "," << j;
       EXPECT_EQ(zs.adiag[i], cold ? 1.0 : 7.0);
       EXPECT_EQ(zs.diag[i], 0.0);
-      for (int k = 1; k <= nres; k++) EXPECT_EQ(zs.qr[i][k], 0.0);
+      for (int k = 1; k <= nres; k++) EXPECT_EQ(zs.qr[k][i], 0.0);
     }
     EXPECT_EQ(zs.idscale, cold ? 1.0 : 7.0);
     // linear constraint 1 untouched, nonlinear 2 and 3 reset

@@ -71,7 +71,10 @@ TEST(Interrupt, LongLoopsCheckWithinTheirWork) {
          zefmin::decompose_active(1, n);
        }},
       {"inverse of the factor",
-       [] { zefmin::invert_upper_into(n, zs.a, zs.nqpmax, zs.xj); }},
+       [] {
+         zefmin::alloc_dual_qp_work();
+         zefmin::invert_upper_into(n, zs.a, zs.nqpmax, zs.xj);
+       }},
       {"quasi-Newton updates",
        [] {
          for (int k = 0; k < 200; k++) {

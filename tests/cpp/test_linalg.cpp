@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "host_double.h"
@@ -89,14 +90,17 @@ TEST(Kernels, SolvesWithRInvertRAndRTransposed) {
   const int k = 5;
   testhost::prepare_state(k, 0, 3);
   std::mt19937 gen(7);
+  // R's strict upper part is stored by columns: R(i, j) = qr[j][i]
   random_upper(gen, k, zs.qr, zs.diag);
+  for (int i = 1; i <= k; i++)
+    for (int j = i + 1; j <= k; j++) std::swap(zs.qr[i][j], zs.qr[j][i]);
   const int colno[] = {0, 3, 1, 5, 2, 4};
   for (int i = 1; i <= k; i++) {
     zs.colno[i] = colno[i];
     zs.cscal[i] = 0.5 + i;
   }
   auto R = [&](int i, int j) {
-    return i == j ? zs.diag[i] : (i < j ? zs.qr[i][j] : 0.0);
+    return i == j ? zs.diag[i] : (i < j ? zs.qr[j][i] : 0.0);
   };
   auto D = [&](int i) { return zs.cscal[zs.colno[i]]; };
   std::vector<double> b = random_vector(gen, k), y(k + 1, 0.0);
@@ -131,6 +135,47 @@ TEST(Kernels, SolvesWithRInvertRAndRTransposed) {
   zefmin::solve_r(0, b.data(), y.data());
   zefmin::solve_rt(0, b.data(), y.data());
   for (int i = 0; i <= k; i++) EXPECT_EQ(y[i], -9.0);
+  testhost::release();
+}
+
+// a' y = b by rows of a, alone and in blocks, gives to the bit what the
+// inner products with the columns of a give, also where b begins with
+// zeros (a bound's column) or is zero; a has diagonal entries of both signs.
+TEST(Kernels, TransposedSolveByRowsAndInBlocksMatchesInnerProducts) {
+  const int k = 9;
+  testhost::prepare_state(k, 0, 0);
+  std::mt19937 gen(5);
+  random_upper(gen, k, zs.a, nullptr);
+  std::vector<std::vector<double>> rhs = {random_vector(gen, k),
+                                          std::vector<double>(k + 1, 0.0),
+                                          std::vector<double>(k + 1, 0.0),
+                                          random_vector(gen, k)};
+  rhs[1][6] = -1.7;  // -1.7 e_6
+  for (int i = 1; i <= 3; i++) rhs[3][i] = 0;
+  // rhs[2] stays zero
+  std::vector<std::vector<double>> block = rhs;
+  double* yb[4];
+  double sb[4];
+  for (int r = 0; r < 4; r++) yb[r] = block[r].data();
+  zefmin::solve_factor_transposed_block(zs.a, yb, sb, 4, k);
+  for (int r = 0; r < 4; r++) {
+    std::vector<double> ref(k + 1, 0.0), y(k + 1, 0.0);
+    double sref = 0;
+    for (int i = 1; i <= k; i++) {
+      double s = rhs[r][i];
+      for (int j = 1; j < i; j++) s -= zs.a[j][i] * ref[j];
+      ref[i] = s / zs.a[i][i];
+      sref += ref[i] * ref[i];
+    }
+    const double sy =
+        zefmin::solve_factor_transposed(zs.a, rhs[r].data(), y.data(), k);
+    EXPECT_EQ(sy, sref) << "rhs " << r;
+    EXPECT_EQ(sb[r], sref) << "rhs " << r;
+    for (int i = 1; i <= k; i++) {
+      EXPECT_EQ(y[i], ref[i]) << "rhs " << r << " entry " << i;
+      EXPECT_EQ(block[r][i], ref[i]) << "rhs " << r << " entry " << i;
+    }
+  }
   testhost::release();
 }
 

@@ -74,6 +74,7 @@ void add(const std::vector<double>& v, int m) {
 
 TEST(QpUpdates, InvertUpperIntoTrailingBlock) {
   testhost::prepare_state(3, 0, 0);
+  zefmin::alloc_dual_qp_work();  // xj and r, taken by o8qpdu on entry
   std::mt19937 gen(3);
   random_factor(3, gen);
   const int size = 5;
@@ -100,6 +101,7 @@ TEST(QpUpdates, InvertUpperIntoTrailingBlock) {
 TEST(QpUpdates, AddsAndDropsKeepJAndRConsistent) {
   const int m = 6;
   testhost::prepare_state(m, 0, 0);
+  zefmin::alloc_dual_qp_work();  // xj and r, taken by o8qpdu on entry
   std::mt19937 gen(11);
   std::normal_distribution<double> nd;
   Mat g = random_factor(m, gen);
@@ -175,6 +177,7 @@ TEST(QpUpdates, AddsAndDropsKeepJAndRConsistent) {
 TEST(QpUpdates, FillingTheLastColumnNeedsNoRotation) {
   const int m = 3;
   testhost::prepare_state(m, 0, 0);
+  zefmin::alloc_dual_qp_work();  // xj and r, taken by o8qpdu on entry
   std::mt19937 gen(5);
   std::normal_distribution<double> nd;
   random_factor(m, gen);
@@ -202,6 +205,7 @@ TEST(QpUpdates, FillingTheLastColumnNeedsNoRotation) {
 TEST(QpUpdates, RotationSignsAndSkippedPairs) {
   const int m = 3;
   testhost::prepare_state(m, 0, 0);
+  zefmin::alloc_dual_qp_work();  // xj and r, taken by o8qpdu on entry
   start(m);  // a = I, so J = I
   std::vector<double> v = {0, 1, 0, 0};
   add(v, m);

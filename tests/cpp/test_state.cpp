@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host_double.h"
+#include "test_problems.h"
 
 using zefmin::zs;
 
@@ -79,14 +80,20 @@ TEST(State, WorkBytesCountEveryArray) {
             8 * sizeof(int) + sizeof(double));
 }
 
+TEST(State, DualQpBytesAreItsFourMatrices) {
+  // nqpmax = 2 n + nlin + nonlin = 6: four 7 x 7 matrices with row pointers
+  EXPECT_EQ(zefmin::dual_qp_bytes(2, 1, 1),
+            4 * (7 * sizeof(double*) + 49 * sizeof(double)));
+}
+
 TEST(State, WorkArraysAboveTheCeilingAreRefusedBeforeAnyAllocation) {
   struct Case {
     int n, iterma, nstep;
     const char* msg;
   };
   const Case cases[] = {
-      // the four (nqpmax + 1)^2 matrices alone take 51 GB
-      {20000, 10, 20, "the work arrays of this problem would take 57.6 GB"},
+      // the two (n + 1)^2 matrices qr and a alone take 14.4 GB
+      {30000, 10, 20, "the work arrays of this problem would take 14.4 GB"},
       // extents beyond int: counted in 64 bits, refused all the same
       {2, 2147483647, 20,
        "the work arrays of this problem would take 584.1 GB"},
@@ -107,10 +114,74 @@ TEST(State, WorkArraysAboveTheCeilingAreRefusedBeforeAnyAllocation) {
   }
 }
 
+namespace {
+
+bool dual_qp_allocated() {
+  return zs.xj != nullptr && zs.r != nullptr && zs.xj_sav != nullptr &&
+         zs.r_sav != nullptr;
+}
+
+bool no_dual_qp_allocated() {
+  return zs.xj == nullptr && zs.r == nullptr && zs.xj_sav == nullptr &&
+         zs.r_sav == nullptr;
+}
+
+}  // namespace
+
+TEST(State, DualQpMatricesAreTakenOnlyBySolvesThatRunIt) {
+  struct Case {
+    const char* what;
+    testhost::Problem p;
+    bool dual;
+  };
+  const Case cases[] = {
+      // unconstrained: every step is the quasi-Newton step
+      {"rosenbrock", rosenbrock(), false},
+      // a side enters the active set: a step goes through the dual QP
+      {"hs35", hs35(), true},
+  };
+  for (const Case& c : cases) {
+    testhost::problem = c.p;
+    testhost::solve();
+    ASSERT_NE(zs.itinfo, nullptr) << c.what;
+    EXPECT_EQ(dual_qp_allocated(), c.dual) << c.what;
+    if (!c.dual) {
+      EXPECT_TRUE(no_dual_qp_allocated()) << c.what;
+    }
+    // teardown releases them with the rest
+    testhost::release();
+    EXPECT_TRUE(no_dual_qp_allocated()) << c.what;
+    EXPECT_EQ(zs.itinfo, nullptr) << c.what;
+  }
+}
+
+TEST(State, DualQpAboveTheCeilingIsRefusedWhenItStarts) {
+  // 100 variables and 30000 linear sides: about 50 MB up front, but the
+  // dual QP's four matrices of 30201^2 doubles take 29.2 GB
+  set_dims(100, 30000, 0, 10, 20);
+  zefmin::alloc_work();
+  EXPECT_TRUE(no_dual_qp_allocated());
+  try {
+    zefmin::alloc_dual_qp_work();
+    ADD_FAILURE() << "expected the host error";
+  } catch (const testhost::HostFatal& e) {
+    EXPECT_EQ(e.msg.rfind("Rudirod Internal Error: the dual QP of this problem "
+                          "needs work arrays of 29.2 GB, 29.3 GB in all",
+                          0),
+              0u)
+        << e.msg;
+    EXPECT_NE(e.msg.find("more than the limit of 8 GB"), std::string::npos);
+  }
+  EXPECT_TRUE(no_dual_qp_allocated());
+  EXPECT_NE(zs.x, nullptr);
+  testhost::release();
+  EXPECT_EQ(zs.x, nullptr);
+}
+
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
-  // In a child process whose address space is capped 300 MB above its
-  // present size, the arrays of n = 4000 (about 2.3 GB) cannot all be had.
+TEST(StateDeathTest, DualQpMatricesTheHeapRefusesAreReleased) {
+  // n = 2000: about 70 MB up front, four 4001^2 matrices of 128 MB for the
+  // dual QP, in an address space capped 300 MB above its present size
   auto child = [] {
     long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -122,7 +193,42 @@ TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
     rl.rlim_cur =
         static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (300 << 20);
     setrlimit(RLIMIT_AS, &rl);
-    set_dims(4000, 0, 0, 100, 20);
+    set_dims(2000, 0, 0, 100, 20);
+    zefmin::alloc_work();
+    const size_t before = heap_in_use();
+    try {
+      zefmin::alloc_dual_qp_work();
+      std::exit(1);
+    } catch (const testhost::HostFatal& e) {
+      if (!no_dual_qp_allocated()) std::exit(3);
+      if (zs.x == nullptr) std::exit(5);
+      if (heap_in_use() > before + (1 << 20)) std::exit(4);
+      std::fputs(e.msg.c_str(), stderr);
+      std::exit(0);
+    }
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
+              "the machine's memory refused 128[0-9]+ bytes \\(128\\.1 MB\\) "
+              "for a work array of 4001 x 4001 doubles for the dual QP; the "
+              "work arrays of this problem take [0-9.]+ MB in all, below the "
+              "ceiling of 8 GB");
+}
+
+TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
+  // In a child process whose address space is capped 300 MB above its
+  // present size, the arrays of n = 6000 (about 580 MB) cannot all be had.
+  auto child = [] {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    struct rlimit rl;
+    getrlimit(RLIMIT_AS, &rl);
+    rl.rlim_cur =
+        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (300 << 20);
+    setrlimit(RLIMIT_AS, &rl);
+    set_dims(6000, 0, 0, 100, 20);
     const size_t before = heap_in_use();
     try {
       zefmin::alloc_work();
@@ -139,9 +245,9 @@ TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
     }
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
-              "the machine's memory refused 512[0-9]+ bytes \\(512\\.2 MB\\) "
-              "for a work array of 8001 x 8001 doubles; the work arrays of "
-              "this problem take 2[0-9.]+ MB in all, below the ceiling of 8 "
+              "the machine's memory refused 288[0-9]+ bytes \\(288\\.1 MB\\) "
+              "for a work array of 6001 x 6001 doubles; the work arrays of "
+              "this problem take [0-9.]+ MB in all, below the ceiling of 8 "
               "GB");
 }
 #endif

@@ -135,10 +135,11 @@ test_that("limits of the work arrays are refused up front, naming the key", {
     expect_error(direct_call(c(0, 0), f2, control = cs$ctl), cs$msg,
                  fixed = TRUE, info = cs$msg)
   }
-  # the four dual QP matrices alone take 51 GB at n = 20000
-  n <- 20000
+  # the two n x n matrices qr and a alone take 14.4 GB at n = 30000 (the
+  # dual QP's matrices are counted when it starts)
+  n <- 30000
   expect_error(direct_call(rep(0, n), f2),
-               "the work arrays of this problem (n = 20000, 0 linear and 0 nonlinear constraints) would take 57.6 GB; a solve may take at most 8 GB",
+               "the work arrays of this problem (n = 30000, 0 linear and 0 nonlinear constraints) would take 14.4 GB; a solve may take at most 8 GB",
                fixed = TRUE)
   expect_equal(direct_call(c(0, 0), f2)$par, c(1, 2), tolerance = 1e-8)
 })
@@ -197,7 +198,7 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   writeLines(c(
     "library(Rudirod)",
     "cat('started', '\\n')",
-    "n <- 4000",
+    "n <- 10000",
     "r <- tryCatch(zefmin(rep(0.5, n), function(x) sum(x^2), function(x) 2 * x,",
     "                     lower = 0, upper = 1), error = conditionMessage)",
     "cat(r, '\\n')",
@@ -213,7 +214,7 @@ test_that("a work array the heap refuses ends in a clear error, and the next sol
   skip_if_not(grepl("started", out, fixed = TRUE),
               "R does not start within the address-space limit")
   # the machine's memory, not an internal error of the solver
-  expect_match(out, "the machine's memory refused 512[0-9]+ bytes \\(512\\.2 MB\\) for a work array of 8001 x 8001 doubles; the work arrays of this problem take [0-9.]+ MB in all, below the ceiling of 8 GB")
+  expect_match(out, "the machine's memory refused 800[0-9]+ bytes \\(800\\.2 MB\\) for a work array of 10001 x 10001 doubles; the work arrays of this problem take [0-9.]+ MB in all, below the ceiling of 8 GB")
   expect_no_match(out, "Internal Error: the machine", fixed = TRUE)
   expect_match(out, "pointer is null", fixed = TRUE)
   expect_match(out, "KT-conditions satisfied", fixed = TRUE)

@@ -396,6 +396,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     The answers at the start point, at the returned point and at the
     points of the differences are kept, so that a function is not called
     there again in the run.}
+  \item{derivatives}{which derivatives of the user the run used: a
+    logical vector named \code{gr} and \code{con.jac}, \code{FALSE} where
+    the solver differenced the values instead, \code{NA} for
+    \code{con.jac} without nonlinear constraints. \code{print()}'s hint
+    depends on it (a run on values only is not sent to
+    \code{\link{zefmin_check_derivatives}}).}
 }
 \section{Verdict}{
   The solver judges its ends in its own, scaled problem by absolute

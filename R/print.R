@@ -265,7 +265,10 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
                                  ...) {
   cat("zefmin: ", if (isTRUE(x$success)) "success" else "no success",
       ", convergence code ", .code_and_text(x), "\n", sep = "")
-  cat("objective value ", format(x$value, digits = digits), " after ",
+  # the value as print() gives it, to tell it from its neighbours; the
+  # tables below keep the shorter `digits`
+  cat("objective value ",
+      format(x$value, digits = max(digits, getOption("digits"))), " after ",
       x$steps, " steps; largest constraint violation ",
       format(x$violation, digits = digits), "\n", sep = "")
   if (nrow(x$constraints) > 0L) {

@@ -191,10 +191,12 @@ test_that("a row of A or a value of con without any bound is named in one warnin
   expect_silent(zefmin(c(0, 0), f, A = c(1, 1), lin.lower = 0))
 })
 
-test_that("print shows the value to 7 digits and a long par in part; plot refuses panels it has not", {
+test_that("print and summary show the value to 7 digits, print a long par in part; plot refuses panels it has not", {
   r <- zefmin(rep(0.5, 20), function(x) 8344.5927 + sum((x - seq_along(x) / 10)^2))
   out <- capture.output(print(r))
   expect_match(out, "objective value: +8344.593$", all = FALSE)
+  expect_match(capture.output(print(summary(r))), "^objective value 8344.593 after",
+               all = FALSE)
   expect_match(out, "par \\(the first 6 of 20; all in \\$par\\)", all = FALSE)
   expect_length(grep("^\\[1\\]", out), 1L)
   pdf(NULL)

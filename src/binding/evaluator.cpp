@@ -486,44 +486,44 @@ SEXP vector_of(const double* v, long long len) {
 
 }  // namespace
 
-NativeEvaluator* native_evaluator(SEXP spec, int n, int m) {
+NativeEvaluator* native_evaluator(SEXP desc, int n, int m) {
   NativeEvaluator* e =
       reinterpret_cast<NativeEvaluator*>(R_alloc(1, sizeof(NativeEvaluator)));
   new (e) NativeEvaluator();
   e->n = n;
   e->m = m;
-  e->env = list_elt(spec, "env");
+  e->env = list_elt(desc, "env");
   if (!Rf_isEnvironment(e->env))
     Rf_error("Rudirod internal error: evaluator without its environment");
   for (int f = 0; f < 4; f++) {
     e->sym[f] = Rf_install(fun_names[f]);
     e->calls[f] = 0;
   }
-  e->names = list_elt(spec, "names");
-  e->check = list_elt(spec, "check");
-  e->scaled_x = Rf_asLogical(list_elt(spec, "scaled_x")) == TRUE;
-  e->scaled_c = Rf_asLogical(list_elt(spec, "scaled_c")) == TRUE;
-  e->ps = doubles_of(spec, "ps", n);
-  e->lo = doubles_of(spec, "lo", n);
-  e->up = doubles_of(spec, "up", n);
-  e->cf = m > 0 ? doubles_of(spec, "cf", m) : nullptr;
+  e->names = list_elt(desc, "names");
+  e->check = list_elt(desc, "check");
+  e->scaled_x = Rf_asLogical(list_elt(desc, "scaled_x")) == TRUE;
+  e->scaled_c = Rf_asLogical(list_elt(desc, "scaled_c")) == TRUE;
+  e->ps = doubles_of(desc, "ps", n);
+  e->lo = doubles_of(desc, "lo", n);
+  e->up = doubles_of(desc, "up", n);
+  e->cf = m > 0 ? doubles_of(desc, "cf", m) : nullptr;
   e->xu = alloc_doubles(n);
   store_init(&e->fstore, n, 1);
   store_init(&e->cstore, n, m > 0 ? m : 1);
   slot_init(&e->gslot, n, n);
   slot_init(&e->jslot, n, static_cast<long long>(m > 0 ? m : 1) * n);
   // the answers at the start point and at the points of the start slopes
-  SEXP x0 = list_elt(spec, "x0");
+  SEXP x0 = list_elt(desc, "x0");
   if (TYPEOF(x0) == REALSXP && XLENGTH(x0) == n) {
-    seed_values(&e->fstore, x0, list_elt(spec, "f0"), list_elt(spec, "fn_at"),
-                list_elt(spec, "fn_values"), 1);
+    seed_values(&e->fstore, x0, list_elt(desc, "f0"), list_elt(desc, "fn_at"),
+                list_elt(desc, "fn_values"), 1);
     if (m > 0)
-      seed_values(&e->cstore, x0, list_elt(spec, "c0"),
-                  list_elt(spec, "con_at"), list_elt(spec, "con_values"), m);
-    SEXP g0 = list_elt(spec, "g0");
+      seed_values(&e->cstore, x0, list_elt(desc, "c0"),
+                  list_elt(desc, "con_at"), list_elt(desc, "con_values"), m);
+    SEXP g0 = list_elt(desc, "g0");
     if (TYPEOF(g0) == REALSXP && XLENGTH(g0) == n)
       slot_set(&e->gslot, REAL(x0), n, REAL(g0), n);
-    SEXP j0 = list_elt(spec, "J0");
+    SEXP j0 = list_elt(desc, "J0");
     if (m > 0 && TYPEOF(j0) == REALSXP &&
         XLENGTH(j0) == static_cast<R_xlen_t>(m) * n)
       slot_set(&e->jslot, REAL(x0), n, REAL(j0),

@@ -82,10 +82,10 @@ extern ProblemRecord* probrec;
 // `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
 
-// The evaluator of the user's functions described by the list `spec` that
+// The evaluator of the user's functions described by the list `desc` that
 // zefmin() builds (.native_evaluator, R/evaluator.R), for n variables and m
 // nonlinear constraints; in transient memory.
-NativeEvaluator* native_evaluator(SEXP spec, int n, int m);
+NativeEvaluator* native_evaluator(SEXP desc, int n, int m);
 // The requests of the adapters at the solver's point y[1..n]: the
 // objective's value in the user's units (*err set to 1 for a value that is
 // not finite), its gradient in the solver's variables divided by fnscale,

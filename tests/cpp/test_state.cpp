@@ -65,6 +65,23 @@ bool none_allocated() {
          zs.r_sav == nullptr && zs.hgrad[5] == nullptr;
 }
 
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// Caps the address space of this (child) process `mb` MB above its present
+// size, so that a large allocation is refused by the heap.
+void cap_address_space(long mb) {
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  struct rlimit rl;
+  getrlimit(RLIMIT_AS, &rl);
+  rl.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) +
+                (static_cast<rlim_t>(mb) << 20);
+  setrlimit(RLIMIT_AS, &rl);
+}
+#endif
+
 }  // namespace
 
 TEST(State, WorkBytesCountEveryArray) {
@@ -183,16 +200,7 @@ TEST(StateDeathTest, DualQpMatricesTheHeapRefusesAreReleased) {
   // n = 2000: about 70 MB up front, four 4001^2 matrices of 128 MB for the
   // dual QP, in an address space capped 300 MB above its present size
   auto child = [] {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    struct rlimit rl;
-    getrlimit(RLIMIT_AS, &rl);
-    rl.rlim_cur =
-        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (300 << 20);
-    setrlimit(RLIMIT_AS, &rl);
+    cap_address_space(300);
     set_dims(2000, 0, 0, 100, 20);
     zefmin::alloc_work();
     const size_t before = heap_in_use();
@@ -218,16 +226,7 @@ TEST(StateDeathTest, AWorkArrayTheHeapRefusesLeavesNothingAllocated) {
   // In a child process whose address space is capped 300 MB above its
   // present size, the arrays of n = 6000 (about 580 MB) cannot all be had.
   auto child = [] {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    struct rlimit rl;
-    getrlimit(RLIMIT_AS, &rl);
-    rl.rlim_cur =
-        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (300 << 20);
-    setrlimit(RLIMIT_AS, &rl);
+    cap_address_space(300);
     set_dims(6000, 0, 0, 100, 20);
     const size_t before = heap_in_use();
     try {

@@ -34,17 +34,12 @@
 ## passes when it is solved now (with a success where the baseline has one),
 ## and fails otherwise.
 
-bench_args <- commandArgs(trailingOnly = TRUE)
 bench_dir <- local({
   a <- commandArgs(trailingOnly = FALSE)
   f <- sub("^--file=", "", grep("^--file=", a, value = TRUE))
   if (length(f)) dirname(normalizePath(f)) else "bench"
 })
-opt_value <- function(key, default = NULL) {
-  hit <- grep(sprintf("^--%s=", key), bench_args, value = TRUE)
-  if (length(hit)) sub(sprintf("^--%s=", key), "", hit[length(hit)]) else default
-}
-opt_flag <- function(key) any(bench_args == sprintf("--%s", key))
+source(file.path(bench_dir, "args.R"))
 
 for (f in c("problems.R", "units.R", "families.R", "solvers.R"))
   source(file.path(bench_dir, f))

@@ -18,16 +18,12 @@
 ##     --families=qp,bounds --time-limit=600 --out=DIR
 ## Results: DIR/large-<time>/{large.csv, summary.txt} (DIR: bench/results).
 
-bench_args <- commandArgs(trailingOnly = TRUE)
 bench_dir <- local({
   a <- commandArgs(trailingOnly = FALSE)
   f <- sub("^--file=", "", grep("^--file=", a, value = TRUE))
   if (length(f)) dirname(normalizePath(f)) else "bench"
 })
-opt_value <- function(key, default = NULL) {
-  hit <- grep(sprintf("^--%s=", key), bench_args, value = TRUE)
-  if (length(hit)) sub(sprintf("^--%s=", key), "", hit[length(hit)]) else default
-}
+source(file.path(bench_dir, "args.R"))
 quick <- any(bench_args == "--quick") ||
   Sys.getenv("BENCH_QUICK", "") %in% c("1", "true", "TRUE", "yes")
 split_opt <- function(key, default) strsplit(opt_value(key, default), ",")[[1]]

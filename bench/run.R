@@ -31,17 +31,12 @@
 ## table.md}); DIR/latest (DIR/latest-units) points to the newest run.
 
 options(width = 200)
-bench_args <- commandArgs(trailingOnly = TRUE)
 bench_dir <- local({
   a <- commandArgs(trailingOnly = FALSE)
   f <- sub("^--file=", "", grep("^--file=", a, value = TRUE))
   if (length(f)) dirname(normalizePath(f)) else "bench"
 })
-opt_value <- function(key, default = NULL) {
-  hit <- grep(sprintf("^--%s=", key), bench_args, value = TRUE)
-  if (length(hit)) sub(sprintf("^--%s=", key), "", hit[length(hit)]) else default
-}
-opt_flag <- function(key) any(bench_args == sprintf("--%s", key))
+source(file.path(bench_dir, "args.R"))
 
 quick <- opt_flag("quick") || Sys.getenv("BENCH_QUICK", "") %in% c("1", "true", "TRUE", "yes")
 set <- opt_value("set", "classical")

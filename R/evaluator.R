@@ -24,13 +24,13 @@
   # the answers of the last point of each function
   last_fx <- last_f <- last_gx <- last_g <- NULL
   last_cx <- last_c <- last_jx <- last_j <- NULL
+  # the same check of the answers as the binding's
+  check <- .answer_check(m, n)
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
-    f <- fn(x)
-    if (!is.numeric(f)) f <- .as_values(f)
-    if (!is.numeric(f) || length(f) != 1L) .bad_value(f, "fn", 1L)
+    f <- check("fn", fn(x))
     last_fx <<- x
-    last_f <<- as.double(f)
+    last_f <<- f
     last_f
   }
   gradient <- function(x) {
@@ -40,20 +40,14 @@
   }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
-      cv <- con(x)
-      if (!is.numeric(cv)) cv <- .as_values(cv)
-      if (!is.numeric(cv) || length(cv) != m) .bad_value(cv, "con", m)
-      last_c <<- as.double(cv)
+      last_c <<- check("con", con(x))
       last_cx <<- x
     }
     last_c
   }
   con_jacobian <- function(x) {
     if (!identical(x, last_jx)) {
-      J <- con.jac(x)
-      if (!is.numeric(J)) J <- .as_values(J)
-      J <- .check_jacobian(J, m, n, "con.jac")
-      last_j <<- matrix(as.double(J), nrow = m, ncol = n)
+      last_j <<- matrix(check("con.jac", con.jac(x)), nrow = m, ncol = n)
       last_jx <<- x
     }
     last_j

@@ -357,24 +357,19 @@ SEXP numeric_answer(SEXP v, int* nprot) {
   return v;
 }
 
-[[noreturn]] void answer_error(const char* msg) {
-  Rf_errorcall(R_NilValue, "%s", msg);
-}
-
 // An answer of function f that the fast checks refused, handed to R's
 // check: its numbers (len doubles, protected and counted in *nprot) when R
-// can take it (a data frame Jacobian), otherwise R stops with its message;
-// `fallback` is the message when there is no R check.
+// can take it (a data frame Jacobian), otherwise R stops with its message.
 SEXP checked_by_r(NativeEvaluator* e, int f, SEXP ans, R_xlen_t len,
-                  const char* fallback, int* nprot) {
-  if (!Rf_isFunction(e->check)) answer_error(fallback);
+                  int* nprot) {
   SEXP what = PROTECT(Rf_mkString(fun_names[f]));
   SEXP call = PROTECT(Rf_lang3(e->check, what, ans));
   SEXP v = Rf_eval(call, R_GlobalEnv);
   UNPROTECT(2);
   PROTECT(v);
   (*nprot)++;
-  if (TYPEOF(v) != REALSXP || XLENGTH(v) != len) answer_error(fallback);
+  if (TYPEOF(v) != REALSXP || XLENGTH(v) != len)
+    Rf_error("Rudirod internal error: the check of %s's answer", fun_names[f]);
   return v;
 }
 
@@ -387,8 +382,7 @@ double objective_value(NativeEvaluator* e) {
   nprot++;
   SEXP ans = numeric_answer(ans0, &nprot);
   if (ans == R_NilValue || XLENGTH(ans) != 1)
-    ans = checked_by_r(e, kFn, ans0, 1, "'fn' must return a single number",
-                       &nprot);
+    ans = checked_by_r(e, kFn, ans0, 1, &nprot);
   const double f = REAL(ans)[0];
   UNPROTECT(nprot);
   store_insert(&e->fstore, e->xu, &f, 1);
@@ -403,12 +397,8 @@ const double* constraint_values(NativeEvaluator* e) {
   SEXP ans0 = PROTECT(call_user(e, kCon));
   nprot++;
   SEXP ans = numeric_answer(ans0, &nprot);
-  if (ans == R_NilValue || XLENGTH(ans) != e->m) {
-    char msg[100];
-    std::snprintf(msg, sizeof msg,
-                  "'con' must return a numeric vector of length %d", e->m);
-    ans = checked_by_r(e, kCon, ans0, e->m, msg, &nprot);
-  }
+  if (ans == R_NilValue || XLENGTH(ans) != e->m)
+    ans = checked_by_r(e, kCon, ans0, e->m, &nprot);
   store_insert(&e->cstore, e->xu, REAL(ans), 1);
   UNPROTECT(nprot);
   return e->cstore.last_val;
@@ -447,12 +437,7 @@ const double* jacobian_values(NativeEvaluator* e) {
     else
       ok = m == 1 && XLENGTH(ans) == n;
   }
-  if (!ok) {
-    char msg[100];
-    std::snprintf(msg, sizeof msg, "'con.jac' must return a %d x %d matrix",
-                  m, n);
-    ans = checked_by_r(e, kJac, ans0, mn, msg, &nprot);
-  }
+  if (!ok) ans = checked_by_r(e, kJac, ans0, mn, &nprot);
   slot_set(&e->jslot, e->xu, n, REAL(ans), mn);
   UNPROTECT(nprot);
   return e->jslot.val;
@@ -501,6 +486,8 @@ NativeEvaluator* native_evaluator(SEXP desc, int n, int m) {
   }
   e->names = list_elt(desc, "names");
   e->check = list_elt(desc, "check");
+  if (!Rf_isFunction(e->check))
+    Rf_error("Rudirod internal error: evaluator without its answer check");
   e->scaled_x = Rf_asLogical(list_elt(desc, "scaled_x")) == TRUE;
   e->scaled_c = Rf_asLogical(list_elt(desc, "scaled_c")) == TRUE;
   e->ps = doubles_of(desc, "ps", n);

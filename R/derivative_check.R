@@ -31,26 +31,18 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   # their derivatives as (functions x variables) matrices.
   # par moved into the bounds as zefmin() moves it (default del0)
   x1 <- .start_in_bounds(par, lo, up, .control_defaults$del0)
-  c1 <- if (!is.null(con)) .as_values(con(at(x1), ...))
-  if (!is.null(con) && (!is.numeric(c1) || length(c1) == 0L))
-    .bad_value(c1, "con(par)", NA)
+  c1 <- if (!is.null(con)) .checked_values(con(at(x1), ...), "con(par)", NA)
   m <- length(c1)
   # the answers of fn and con checked like zefmin()'s: numbers, as many as
   # at par (a value that is not finite shows in the table)
   value <- function(x) {
-    f <- if (!is.null(gr)) .as_values(fn(at(x), ...))
-    if (!is.null(gr) && (!is.numeric(f) || length(f) != 1L))
-      .bad_value(f, "fn", 1L)
-    cv <- if (!is.null(con.jac)) .as_values(con(at(x), ...))
-    if (!is.null(con.jac) && (!is.numeric(cv) || length(cv) != m))
-      .bad_value(cv, "con", m)
+    f <- if (!is.null(gr)) .checked_values(fn(at(x), ...), "fn", 1L)
+    cv <- if (!is.null(con.jac)) .checked_values(con(at(x), ...), "con", m)
     as.double(c(f, cv))
   }
   deriv <- function(x) {
     g <- if (!is.null(gr)) {
-      g <- .as_values(gr(at(x), ...))
-      if (!is.numeric(g) || length(g) != n) .bad_value(g, "gr", n)
-      matrix(as.double(g), 1L)
+      matrix(as.double(.checked_values(gr(at(x), ...), "gr", n)), 1L)
     }
     J <- if (!is.null(con.jac)) {
       J <- .check_jacobian(.as_values(con.jac(at(x), ...)), m, n, "con.jac")

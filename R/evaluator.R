@@ -116,12 +116,10 @@
 # order), or the error that says what the function returned instead.
 .answer_check <- function(m, n) {
   function(what, v) {
-    v <- .as_values(v)
-    switch(what,
-      fn = if (!is.numeric(v) || length(v) != 1L) .bad_value(v, "fn", 1L),
-      con = if (!is.numeric(v) || length(v) != m) .bad_value(v, "con", m),
-      con.jac = v <- .check_jacobian(v, m, n, "con.jac"))
-    as.double(v)
+    as.double(switch(what,
+      fn = .checked_values(v, "fn", 1L),
+      con = .checked_values(v, "con", m),
+      con.jac = .check_jacobian(.as_values(v), m, n, "con.jac")))
   }
 }
 

@@ -78,18 +78,13 @@
 # values `c` and their Jacobian `J` (NULL where the function is not given),
 # and the number of constraints `m`.
 .start_values <- function(user, x, n) {
-  f <- .as_values(user$fn(x))
-  if (!is.numeric(f) || length(f) != 1L) .bad_value(f, "fn(par)", 1L)
+  f <- .checked_values(user$fn(x), "fn(par)", 1L)
   g <- NULL
-  if (!is.null(user$gr)) {
-    g <- .as_values(user$gr(x))
-    if (!is.numeric(g) || length(g) != n) .bad_value(g, "gr(par)", n)
-  }
+  if (!is.null(user$gr)) g <- .checked_values(user$gr(x), "gr(par)", n)
   m <- 0L
   cv <- J <- NULL
   if (!is.null(user$con)) {
-    cv <- .as_values(user$con(x))
-    if (!is.numeric(cv) || length(cv) == 0L) .bad_value(cv, "con(par)", NA)
+    cv <- .checked_values(user$con(x), "con(par)", NA)
     m <- length(cv)
     if (!is.null(user$con.jac))
       J <- .check_jacobian(.as_values(user$con.jac(x)), m, n, "con.jac(par)")
@@ -182,6 +177,17 @@
                  if (turned) " (transposed?)" else ""), call. = FALSE)
   }
   J
+}
+
+# The answer `v` of a user function (`what`, as "fn(par)") as numbers
+# (.as_values), `len` of them (NA: at least one); otherwise the error of
+# .bad_value.
+.checked_values <- function(v, what, len) {
+  v <- .as_values(v)
+  if (!is.numeric(v) ||
+      (if (is.na(len)) length(v) == 0L else length(v) != len))
+    .bad_value(v, what, len)
+  v
 }
 
 # Stops for an answer `v` of a user function (`what`, as "fn(par)") that is

@@ -71,15 +71,11 @@ double solve_factor_transposed(double** a, const double* b, double* y,
   if (count <= 0) return 0;
   if (y != b)
     for (int i = 1; i <= count; i++) y[i] = b[i];
+  // one right-hand side of the block solve: the same operations in the
+  // same order
+  double* ys[1] = {y};
   double ss = 0;
-  for (int j = 1; j <= count; j++) {
-    const double* aj = a[j];
-    const double yj = y[j] / aj[j];
-    y[j] = yj;
-    if (yj == 0) continue;
-    ss += yj * yj;
-    for (int i = j + 1; i <= count; i++) y[i] -= aj[i] * yj;
-  }
+  solve_factor_transposed_block(a, ys, &ss, 1, count);
   return ss;
 }
 

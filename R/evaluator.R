@@ -76,7 +76,7 @@
     own <- user$calls()
     if (is.null(at)) own else own + at$calls
   }
-  list(native = .native_evaluator(user, x0, vals, scl, n),
+  list(native = .native_evaluator(user, x0, vals, scl, n, check),
        objective = objective, con_values = con_values, gradient = gradient,
        con_jacobian = con_jacobian, seed = seed, calls = calls)
 }
@@ -90,8 +90,9 @@
 # rule; the objective's factor is folded into fnscale); the answers at the
 # start point x0 (f0, g0, c0, J0: NULL where the function is not given) and
 # at the points of the start slopes (R/scaling.R), which serve the solver's
-# first requests and differences.
-.native_evaluator <- function(user, x0, vals, scl, n) {
+# first requests and differences; `check`, the answer check of the
+# evaluator (.answer_check) for answers the binding does not take.
+.native_evaluator <- function(user, x0, vals, scl, n, check) {
   m <- vals$m
   fs <- scl$fn_slopes
   cs <- scl$con_slopes
@@ -105,7 +106,7 @@
              J0 = if (!is.null(vals$J)) as.double(vals$J),
              fn_at = fs$at, fn_values = fs$values,
              con_at = cs$at, con_values = cs$values,
-             check = .answer_check(m, n))
+             check = check)
   class(ev) <- "zefmin_evaluator"
   ev
 }

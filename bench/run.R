@@ -117,18 +117,23 @@ if (nzchar(cfg$filter))
 ## ---------------------------------------------------------------------------
 clock <- function() as.numeric(Sys.time())
 
-## wrap the user functions of p; `timed` also adds up the time spent in them
-wrap_user <- function(p, timed = FALSE) {
+## wrap the user functions of p to count their calls; `record` also keeps
+## each call (the function and its point), so that the user's own time can
+## be measured apart from the solver's (overhead_row)
+wrap_user <- function(p, record = FALSE) {
   cnt <- new.env()
-  cnt$nf <- 0L; cnt$ng <- 0L; cnt$nc <- 0L; cnt$nj <- 0L; cnt$tuser <- 0
+  cnt$nf <- 0L; cnt$ng <- 0L; cnt$nc <- 0L; cnt$nj <- 0L
+  cnt$calls <- vector("list", 1024L); cnt$ncalls <- 0L
   wrap <- function(f, key) {
     if (is.null(f)) return(NULL)
     force(f)
-    if (timed) {
+    if (record) {
       function(x) {
-        t0 <- clock()
-        on.exit(cnt$tuser <- cnt$tuser + (clock() - t0))
         cnt[[key]] <- cnt[[key]] + 1L
+        k <- cnt$ncalls + 1L
+        if (k > length(cnt$calls)) length(cnt$calls) <- 2L * length(cnt$calls)
+        cnt$calls[[k]] <- list(f = f, x = x)
+        cnt$ncalls <- k
         f(x)
       }
     } else {
@@ -143,19 +148,28 @@ wrap_user <- function(p, timed = FALSE) {
                 con = wrap(p$con, "nc"), con.jac = wrap(p$con.jac, "nj")))
 }
 
-## run solver s on p once; returns the result (or the error) and the time
-run_once <- function(s, p, timed = FALSE) {
-  w <- wrap_user(p, timed)
+## run solver s on p once with the functions `f` (p's own when NULL: no
+## wrapper between the solver and them); returns the result (or the error)
+## and the time
+run_with <- function(s, p, f) {
   x0 <- start_point(p)
   err <- NA_character_
   setTimeLimit(elapsed = cfg$time_limit, transient = TRUE)
   t0 <- clock()
-  r <- tryCatch(solver_table[[s]]$run(p, x0, w$f),
+  r <- tryCatch(solver_table[[s]]$run(p, x0, f),
                 error = function(e) { err <<- conditionMessage(e); NULL })
   t <- clock() - t0
   setTimeLimit(elapsed = Inf)
-  list(r = r, err = err, time = t, cnt = as.list(w$cnt),
+  list(r = r, err = err, time = t,
        timeout = !is.na(err) && grepl("time limit", err))
+}
+
+## run solver s on p once with counted user functions
+run_once <- function(s, p, record = FALSE) {
+  w <- wrap_user(p, record)
+  o <- run_with(s, p, w$f)
+  o$cnt <- as.list(w$cnt)
+  o
 }
 
 problem_group <- function(p) if (is.null(p$group)) "" else p$group
@@ -201,13 +215,40 @@ solve_row <- function(s, p) {
     stringsAsFactors = FALSE)
 }
 
-## a solver's time outside the user's functions, from one timed run
+## a solver's time outside the user's functions: the solve timed with the
+## user's functions as they are (no wrapper between the solver and them),
+## and the user's functions timed alone on the same calls, replayed from a
+## recording run (a timing wrapper around each call would cost more than a
+## small problem's functions and charge it to the solver). Both are the
+## median of the same number of timed runs.
 overhead_row <- function(s, p) {
-  o <- run_once(s, p, timed = TRUE)
+  rec <- run_once(s, p, record = TRUE)
+  calls <- rec$cnt$calls[seq_len(rec$cnt$ncalls)]
+  bare <- list(fn = p$fn, gr = p$gr, con = p$con, con.jac = p$con.jac)
+  # the loop's own work (taking each call from the list) is not the user's
+  replay <- function() {
+    t0 <- clock()
+    for (cl in calls) cl$f(cl$x)
+    t1 <- clock()
+    for (cl in calls) { cl$f; cl$x }
+    max(0, (t1 - t0) - (clock() - t1))
+  }
+  first <- run_with(s, p, bare)
+  total <- first$time
+  user <- replay()
+  if (!is.null(first$r) && first$time < cfg$rep_below) {
+    while (length(total) < cfg$reps) {
+      total <- c(total, run_with(s, p, bare)$time)
+      user <- c(user, replay())
+    }
+  }
+  total <- stats::median(total)
+  user <- stats::median(user)
   data.frame(problem = p$name, family = p$family, n = p$n, solver = s,
-             total = o$time, user = o$cnt$tuser, outside = o$time - o$cnt$tuser,
-             share = if (o$time > 0) (o$time - o$cnt$tuser) / o$time else NA_real_,
-             ok = is.null(o$r) == FALSE, stringsAsFactors = FALSE)
+             total = total, user = user, outside = total - user,
+             share = if (total > 0) (total - user) / total else NA_real_,
+             calls = length(calls), ok = !is.null(first$r),
+             stringsAsFactors = FALSE)
 }
 
 ## ---------------------------------------------------------------------------

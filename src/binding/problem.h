@@ -100,7 +100,9 @@ void native_jacobian(NativeEvaluator* e, const int* clist, int shift,
                      const double* y, double** grad);
 // The calls of each user function so far (fn, gr, con, con.jac) and the
 // user's answers at the solver's point y that the caches hold: a new,
-// unprotected list (calls, x, f, c, g, J; NULL for an answer not held).
+// unprotected list (calls, x, f, c, g, J; NULL for an answer not held),
+// with the values of fn and con held at the points that differ from y in
+// one coordinate (f_near, c_near: index, at, values; NULL for none).
 SEXP native_info(NativeEvaluator* e, const double* y);
 
 // Signals an R error condition of class c(cls, "error", "condition") with

@@ -150,6 +150,8 @@ SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
 SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
                       SEXP epsfcn, SEXP taubnd);
 SEXP solver_infinity();
+// The result's tables of the constraints by kind (result.cpp).
+SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up, SEXP labels);
 }
 
 #endif

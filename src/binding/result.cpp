@@ -164,4 +164,107 @@ void solchk() {
   UNPROTECT(2);
 }
 
+namespace {
+
+// A k x 2 double matrix of `lower`, then `upper` (the two sides), with the
+// row names `labels` (none for NULL or for none at all, as dimnames<-
+// stores them) and the column names "lower", "upper"; unprotected.
+SEXP side_matrix(const double* lower, const double* upper, int k,
+                 SEXP labels, SEXP sides) {
+  SEXP mat = PROTECT(Rf_allocMatrix(REALSXP, k, 2));
+  double* p = REAL(mat);
+  for (int i = 0; i < k; i++) {
+    p[i] = lower[i];
+    p[k + i] = upper[i];
+  }
+  SEXP dn = PROTECT(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(dn, 0, Rf_xlength(labels) > 0 ? labels : R_NilValue);
+  SET_VECTOR_ELT(dn, 1, sides);
+  Rf_setAttrib(mat, R_DimNamesSymbol, dn);
+  UNPROTECT(2);
+  return mat;
+}
+
+}  // namespace
+
 }  // namespace zefmin
+
+// The result's tables of the constraints by kind (the bounds of the
+// variables, the rows of A, con): from the solver's multipliers u and its
+// last active set `act` (2 per constraint, lower side then upper, the
+// bounds first, then the rows, then con), the lower and upper bounds of
+// each kind (lists `lo`, `up` of 3 vectors; NA is no bound) and their row
+// names (list `labels`, NULL for none): list(multipliers, bounds, active),
+// each a list (par, linear, nonlinear) of the k x 2 matrices of the two
+// sides (bounds NA as -Inf and Inf) and of the active sides ("lower",
+// "upper", "equality" where both bounds are equal, "" for none).
+extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
+                              SEXP labels) {
+  const char* const kinds[3] = {"par", "linear", "nonlinear"};
+  if (TYPEOF(u) != REALSXP || TYPEOF(act) != INTSXP || TYPEOF(lo) != VECSXP ||
+      TYPEOF(up) != VECSXP || TYPEOF(labels) != VECSXP ||
+      XLENGTH(lo) != 3 || XLENGTH(up) != 3 || XLENGTH(labels) != 3)
+    Rf_error("Rudirod internal error: result_tables arguments");
+  SEXP sides = PROTECT(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(sides, 0, Rf_mkChar("lower"));
+  SET_STRING_ELT(sides, 1, Rf_mkChar("upper"));
+  SEXP kind_names = PROTECT(Rf_allocVector(STRSXP, 3));
+  for (int t = 0; t < 3; t++) SET_STRING_ELT(kind_names, t, Rf_mkChar(kinds[t]));
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP out_names = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(out_names, 0, Rf_mkChar("multipliers"));
+  SET_STRING_ELT(out_names, 1, Rf_mkChar("bounds"));
+  SET_STRING_ELT(out_names, 2, Rf_mkChar("active"));
+  Rf_setAttrib(out, R_NamesSymbol, out_names);
+  for (int t = 0; t < 3; t++) {
+    SEXP l = PROTECT(Rf_allocVector(VECSXP, 3));
+    Rf_setAttrib(l, R_NamesSymbol, kind_names);
+    SET_VECTOR_ELT(out, t, l);
+    UNPROTECT(1);
+  }
+  SEXP mult = VECTOR_ELT(out, 0), bounds = VECTOR_ELT(out, 1),
+       active = VECTOR_ELT(out, 2);
+  const R_xlen_t nu = XLENGTH(u), nact = XLENGTH(act);
+  const double* uv = REAL(u);
+  const int* av = INTEGER(act);
+  R_xlen_t first = 0;
+  for (int t = 0; t < 3; t++) {
+    SEXP lo_t = VECTOR_ELT(lo, t), up_t = VECTOR_ELT(up, t),
+         lab = VECTOR_ELT(labels, t);
+    if (TYPEOF(lo_t) != REALSXP || TYPEOF(up_t) != REALSXP ||
+        XLENGTH(lo_t) != XLENGTH(up_t))
+      Rf_error("Rudirod internal error: result_tables bounds");
+    const int k = static_cast<int>(XLENGTH(lo_t));
+    double* lov = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* upv = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* ulo = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* uup = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    for (int i = 0; i < k; i++) {
+      const double a = REAL(lo_t)[i], b = REAL(up_t)[i];
+      lov[i] = ISNAN(a) ? R_NegInf : a;
+      upv[i] = ISNAN(b) ? R_PosInf : b;
+      // constraint first + i + 1 has its lower side at 2 (first + i) + 1
+      const R_xlen_t low = 2 * (first + i);
+      ulo[i] = low < nu ? uv[low] : NA_REAL;
+      uup[i] = low + 1 < nu ? uv[low + 1] : NA_REAL;
+    }
+    SET_VECTOR_ELT(bounds, t, zefmin::side_matrix(lov, upv, k, lab, sides));
+    SET_VECTOR_ELT(mult, t, zefmin::side_matrix(ulo, uup, k, lab, sides));
+    SEXP a = PROTECT(Rf_allocVector(STRSXP, k));
+    for (int i = 0; i < k; i++) {
+      const R_xlen_t low = 2 * (first + i);
+      const char* s = "";
+      if (low < nact && av[low] == 1)
+        s = lov[i] == upv[i] ? "equality" : "lower";
+      else if (low + 1 < nact && av[low + 1] == 1)
+        s = "upper";
+      SET_STRING_ELT(a, i, Rf_mkChar(s));
+    }
+    if (lab != R_NilValue) Rf_setAttrib(a, R_NamesSymbol, lab);
+    SET_VECTOR_ELT(active, t, a);
+    UNPROTECT(1);
+    first += k;
+  }
+  UNPROTECT(4);
+  return out;
+}

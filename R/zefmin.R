@@ -94,8 +94,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
                         name = NULL, again = NULL) {
-  prob <- .check_problem(par, fn, gr, con, con.jac, callback, lower, upper,
-                         A, lin.lower, lin.upper)
+  prob <- .check_problem(par, lower, upper, A, lin.lower, lin.upper)
   # the variable scales and the factors of the rows of A; the objective and
   # con get theirs at the start point
   ctrl <- .merge_control(control)

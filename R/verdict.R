@@ -127,6 +127,13 @@
 # solver's passed).
 .kkt_measures <- function(x, g, f, delta, f0, sides, u, fixed, epsx,
                           delmin) {
+  # The binding measures the common end itself: all numbers finite, the
+  # solver's multipliers on bounds only, and the test passed with them.
+  if (!is.null(u)) {
+    k <- .Call(kkt_solver_pass, x, g, f, delta, f0, sides$value, sides$lower,
+               sides$upper, sides$size, sides$reach, u, fixed, epsx, delmin)
+    if (!is.null(k)) return(k)
+  }
   n <- length(x)
   val <- sides$value
   lo <- sides$lower

@@ -152,6 +152,11 @@ SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
 SEXP solver_infinity();
 // The result's tables of the constraints by kind (result.cpp).
 SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up, SEXP labels);
+// The verdict's measures with the solver's multipliers where they are
+// simple (result.cpp).
+SEXP kkt_solver_pass(SEXP x, SEXP g, SEXP f, SEXP delta, SEXP f0, SEXP value,
+                     SEXP lower, SEXP upper, SEXP size, SEXP reach, SEXP u,
+                     SEXP fixed, SEXP epsx, SEXP delmin);
 }
 
 #endif

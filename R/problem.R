@@ -154,6 +154,7 @@
 }
 
 .check_bound_pair <- function(lo, up, wlo, wup) {
+  if (length(lo) == 0L) return(invisible(NULL))
   if (any(!is.na(lo) & lo == Inf))
     stop(sprintf("'%s' must not be +Inf", wlo), call. = FALSE)
   if (any(!is.na(up) & up == -Inf))

@@ -67,7 +67,8 @@
 # the termination texts speak of evaluations only. Found out afterwards, at
 # 'par', so that the evaluations pay nothing for it.
 .warn_failed_evaluation <- function(res, ev, ctrl, m) {
-  if (!(res$convergence %in% c(-9L, -10L))) return(invisible(NULL))
+  code <- res$convergence
+  if (is.na(code) || (code != -9L && code != -10L)) return(invisible(NULL))
   objective_end <- res$convergence == -9L
   cv <- if (!objective_end) ev$con_values(res$par)
   bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))

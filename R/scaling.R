@@ -404,7 +404,9 @@
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
 .rescale_wanted <- function(res, ctrl, lower, upper) {
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
-  if (!(res$convergence %in% c(0:7, -2L, -14L, -15L))) return(NULL)
+  code <- res$convergence
+  if (is.na(code) || !((code >= 0L && code <= 7L) || code == -2L ||
+                       code == -14L || code == -15L)) return(NULL)
   k <- res$kkt
   if (!.feasible_end(k)) return(NULL)
   n <- length(res$par)

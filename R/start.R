@@ -130,19 +130,23 @@
 # given, and `move(con_lo, con_up)` moves the point again for others. Also
 # the scaled bounds of the variables (`y_lo`, `y_up`), the given point in
 # the scaled variables (`y_given`), the moved one (`y`) and in the user's
-# units (`x`).
+# units (`x`), and whether the bounds of con as given hold no finite one
+# (`con_free`).
 .start_point <- function(prob, scl, ctrl, con.lower, con.upper) {
   y_lo <- .scale_bound(prob$lo, scl$ps)
   y_up <- .scale_bound(prob$up, scl$ps)
   y_given <- prob$x0 / scl$ps
-  move <- function(con_lo, con_up) {
-    con <- .con_bounds_as_given(con_lo, con_up)
+  move_given <- function(con) {
     b <- .solver_bounds(y_lo, y_up, prob, scl, con$lower, con$upper)
     .start_in_bounds(y_given, b$lower, b$upper, ctrl$del0)
   }
-  y <- move(con.lower, con.upper)
+  move <- function(con_lo, con_up)
+    move_given(.con_bounds_as_given(con_lo, con_up))
+  given <- .con_bounds_as_given(con.lower, con.upper)
+  y <- move_given(given)
   list(y_lo = y_lo, y_up = y_up, y_given = y_given, y = y,
-       x = .to_user(y, scl), move = move)
+       x = .to_user(y, scl), move = move,
+       con_free = !any(is.finite(given$lower), is.finite(given$upper)))
 }
 
 # The bounds of con as given, before con has been evaluated, recycled to
@@ -175,7 +179,13 @@
     scl <- .function_factors(scl, y0, start$y_lo, start$y_up, ctrl, user$fn,
                              vals$f, vals$g, user$con, vals$c, vals$J,
                              con_b$lo, con_b$up)
-    if (!identical(start$move(con_b$lo * scl$sc, con_b$up * scl$sc), y0))
+    # Without con, bounds of con as given without a finite one moved the
+    # point as none do: each of their ranges, twice the solver's infinity,
+    # reduces no del0 below half of it.
+    same <- vals$m == 0L && start$con_free &&
+      ctrl$del0 <= .solver_infinity / 2
+    if (!same &&
+        !identical(start$move(con_b$lo * scl$sc, con_b$up * scl$sc), y0))
       y_start <- y0
   } else if (is.null(vals$g) && is.finite(vals$f)) {
     lo_y <- start$y_lo

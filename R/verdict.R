@@ -391,7 +391,7 @@
   res$kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
   code <- res$convergence
   pass <- .kkt_pass(res$kkt, .solver_test(code, solver, scl$sf))
-  if (!is.na(code) && code %in% 0:1 && !pass) {
+  if (!is.na(code) && (code == 0L || code == 1L) && !pass) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
     res$message <- .Call(optite_message, as.double(code))

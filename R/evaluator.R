@@ -13,9 +13,14 @@
 # user functions of the user's point for the result and the verdict
 # (`objective`, `con_values`, `gradient`, `con_jacobian`), `seed`, which
 # gives them the answers at the returned point that the binding holds (its
-# run information's "evaluations"), and `calls`, the calls of each user
-# function in the run from those and the binding's.
-.evaluator <- function(user, x0, vals, scl, n) {
+# run information's "evaluations"), `held`, the answers that they hold at
+# a point (x, f, g, c, J: NULL where not held; f_near, c_near: the
+# binding's values around it, see native_info), `answered`, the answers of
+# the calls that these made (x with f or c), and `calls`, the calls of
+# each user function in the run from those and the binding's. `near`: the
+# answers of an earlier run at points around x0 for the binding's caches
+# (.known_near).
+.evaluator <- function(user, x0, vals, scl, n, near = NULL) {
   m <- vals$m
   fn <- user$fn
   gr <- user$gr
@@ -26,11 +31,14 @@
   last_cx <- last_c <- last_jx <- last_j <- NULL
   # the same check of the answers as the binding's
   check <- .answer_check(m, n)
+  # the answers of the calls made through these, for a further run
+  asked <- list()
   objective <- function(x) {
     if (identical(x, last_fx)) return(last_f)
     f <- check("fn", fn(x))
     last_fx <<- x
     last_f <<- f
+    asked[[length(asked) + 1L]] <<- list(x = x, f = f)
     last_f
   }
   gradient <- function(x) {
@@ -42,6 +50,7 @@
     if (!identical(x, last_cx)) {
       last_c <<- check("con", con(x))
       last_cx <<- x
+      asked[[length(asked) + 1L]] <<- list(x = x, c = last_c)
     }
     last_c
   }
@@ -52,8 +61,10 @@
     }
     last_j
   }
+  seeded <- NULL
   seed <- function(at) {
     if (is.null(at)) return(invisible(NULL))
+    seeded <<- at
     if (!is.null(at$f)) {
       last_fx <<- at$x
       last_f <<- at$f
@@ -72,13 +83,23 @@
     }
     invisible(NULL)
   }
+  held <- function(x) {
+    near <- identical(x, seeded$x)
+    list(x = x, f = if (identical(x, last_fx)) last_f,
+         g = if (identical(x, last_gx)) last_g,
+         c = if (identical(x, last_cx)) last_c,
+         J = if (identical(x, last_jx)) last_j,
+         f_near = if (near) seeded$f_near, c_near = if (near) seeded$c_near)
+  }
+  answered <- function() asked
   calls <- function(at) {
     own <- user$calls()
     if (is.null(at)) own else own + at$calls
   }
-  list(native = .native_evaluator(user, x0, vals, scl, n, check),
+  list(native = .native_evaluator(user, x0, vals, scl, n, check, near),
        objective = objective, con_values = con_values, gradient = gradient,
-       con_jacobian = con_jacobian, seed = seed, calls = calls)
+       con_jacobian = con_jacobian, seed = seed, held = held,
+       answered = answered, calls = calls)
 }
 
 # What the binding needs to evaluate the user's functions itself: the frame
@@ -90,9 +111,10 @@
 # rule; the objective's factor is folded into fnscale); the answers at the
 # start point x0 (f0, g0, c0, J0: NULL where the function is not given) and
 # at the points of the start slopes (R/scaling.R), which serve the solver's
-# first requests and differences; `check`, the answer check of the
+# first requests and differences, and those of an earlier run at points
+# around x0 (`near`, .known_near); `check`, the answer check of the
 # evaluator (.answer_check) for answers the binding does not take.
-.native_evaluator <- function(user, x0, vals, scl, n, check) {
+.native_evaluator <- function(user, x0, vals, scl, n, check, near = NULL) {
   m <- vals$m
   fs <- scl$fn_slopes
   cs <- scl$con_slopes
@@ -106,7 +128,7 @@
              J0 = if (!is.null(vals$J)) as.double(vals$J),
              fn_at = fs$at, fn_values = fs$values,
              con_at = cs$at, con_values = cs$values,
-             check = check)
+             fn_near = near$f, con_near = near$c, check = check)
   class(ev) <- "zefmin_evaluator"
   ev
 }

@@ -7,10 +7,9 @@
 # The shape of a problem before any function is called: `par` (its names,
 # its values `x0`, their number `n`), the bounds of the variables (`lo`,
 # `up`), the matrix `A` of the linear constraints with their number `nlin`
-# and bounds (`lin_lo`, `lin_up`). A bound NA is none.
-.check_problem <- function(par, fn, gr, con, con.jac, callback, lower, upper,
-                           A, lin.lower, lin.upper) {
-  .check_par_and_functions(par, fn, gr, con, con.jac, callback)
+# and bounds (`lin_lo`, `lin_up`). A bound NA is none. zefmin() has checked
+# par and the functions (.check_par_and_functions) before its first run.
+.check_problem <- function(par, lower, upper, A, lin.lower, lin.upper) {
   n <- length(par)
   lo <- .expand_bound(lower, n, "lower", "variables")
   up <- .expand_bound(upper, n, "upper", "variables")
@@ -105,6 +104,12 @@
 
 # The bounds of the m values of con, checked (`lo`, `up`).
 .check_con_bounds <- function(con.lower, con.upper, m) {
+  # without con: single numbers (or NULL) recycled to none
+  if (m == 0L && (is.null(con.lower) || (is.numeric(con.lower) &&
+                                         length(con.lower) == 1L)) &&
+      (is.null(con.upper) || (is.numeric(con.upper) &&
+                              length(con.upper) == 1L)))
+    return(list(lo = numeric(0), up = numeric(0)))
   lo <- .expand_bound(con.lower, m, "con.lower", "values of 'con(par)'")
   up <- .expand_bound(con.upper, m, "con.upper", "values of 'con(par)'")
   .check_bound_pair(lo, up, "con.lower", "con.upper")
@@ -149,6 +154,7 @@
 }
 
 .check_bound_pair <- function(lo, up, wlo, wup) {
+  if (length(lo) == 0L) return(invisible(NULL))
   if (any(!is.na(lo) & lo == Inf))
     stop(sprintf("'%s' must not be +Inf", wlo), call. = FALSE)
   if (any(!is.na(up) & up == -Inf))

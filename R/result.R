@@ -32,10 +32,8 @@
   res <- .complete_result(
     res, A = prob$A, con_values = if (m > 0L) ev$con_values,
     con_names = con_names,
-    bounds = list(par = cbind(prob$lo, prob$up),
-                  linear = cbind(prob$lin_lo, prob$lin_up),
-                  nonlinear = cbind(con_b$lo, con_b$up)),
-    fnscale = ctrl$fnscale)
+    lower = list(prob$lo, prob$lin_lo, con_b$lo),
+    upper = list(prob$up, prob$lin_up, con_b$up), fnscale = ctrl$fnscale)
   res$scaling <- .scaling_factors(scl, prob$par_names, rownames(prob$A),
                                   con_names)
   # every call of the user's functions in the run: the checks at the start,
@@ -69,7 +67,8 @@
 # the termination texts speak of evaluations only. Found out afterwards, at
 # 'par', so that the evaluations pay nothing for it.
 .warn_failed_evaluation <- function(res, ev, ctrl, m) {
-  if (!(res$convergence %in% c(-9L, -10L))) return(invisible(NULL))
+  code <- res$convergence
+  if (is.na(code) || (code != -9L && code != -10L)) return(invisible(NULL))
   objective_end <- res$convergence == -9L
   cv <- if (!objective_end) ev$con_values(res$par)
   bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
@@ -104,9 +103,10 @@
 # The parts that people read, added to the solver's list `res` (par named)
 # from its attribute "zefmin.run": the counts and steps, the constraint
 # values, multipliers, bounds and active sides by kind of constraint
-# (`bounds`: the two sides of the bounds of the variables, the rows of A
-# and con), the history (with the solver's fnscale).
-.complete_result <- function(res, A, con_values, con_names, bounds, fnscale) {
+# (`lower`, `upper`: the bounds of the variables, the rows of A and con),
+# the history (with the solver's fnscale).
+.complete_result <- function(res, A, con_values, con_names, lower, upper,
+                             fnscale) {
   info <- attr(res, "zefmin.run", exact = TRUE)
   attr(res, "zefmin.run") <- NULL
   par <- unname(res$par)
@@ -114,40 +114,10 @@
                  nonlinear = con_names)
   # Constraint i of the solver has its lower side at 2i - 1 and its upper
   # side at 2i; the bounds come first, then the rows of A, then con. Per
-  # kind: a matrix of the two sides, one row per constraint.
-  u <- res$u
-  act <- info$active
-  mult <- active <- bounds
-  sides <- c("lower", "upper")
-  first <- 0L
-  for (kind in names(bounds)) {
-    b <- bounds[[kind]]
-    k <- nrow(b)
-    low <- 2L * (first + seq_len(k)) - 1L
-    lo <- b[, 1L]
-    up <- b[, 2L]
-    lo[is.na(lo)] <- -Inf
-    up[is.na(up)] <- Inf
-    # the matrices by their attributes, cheaper than matrix()
-    dn <- list(labels[[kind]], sides)
-    bm <- c(lo, up)
-    dim(bm) <- c(k, 2L)
-    dimnames(bm) <- dn
-    bounds[[kind]] <- bm
-    mm <- u[c(low, low + 1L)]
-    dim(mm) <- c(k, 2L)
-    dimnames(mm) <- dn
-    mult[[kind]] <- mm
-    # The sides of the solver's last active set ("equality" when both
-    # bounds are equal).
-    a <- character(k)
-    a[act[low + 1L] == 1L] <- "upper"
-    on <- act[low] == 1L
-    a[on] <- c("lower", "equality")[1L + (lo[on] == up[on])]
-    names(a) <- labels[[kind]]
-    active[[kind]] <- a
-    first <- first + k
-  }
+  # kind: a matrix of the two sides, one row per constraint, and the sides
+  # of the solver's last active set ("equality" when both bounds are
+  # equal), made by the binding (result_tables).
+  tables <- .Call(result_tables, res$u, info$active, lower, upper, labels)
 
   # success and kkt come from the verdict; they keep their places
   success <- res$success
@@ -162,9 +132,9 @@
   con <- if (is.null(con_values)) numeric(0) else con_values(par)
   names(con) <- con_names
   res$constraints <- list(linear = lin, nonlinear = con)
-  res$multipliers <- mult
-  res$bounds <- bounds
-  res$active <- active
+  res$multipliers <- tables$multipliers
+  res$bounds <- tables$bounds
+  res$active <- tables$active
   res$history <- .history_frame(info$history, fnscale)
   res
 }

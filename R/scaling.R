@@ -124,6 +124,15 @@
 # and counts. `lo` and `up` without NA.
 .auto_parscale <- function(x, lo, up, start = TRUE) {
   size <- abs(x)
+  # no bounds: the magnitude of each value that is not 0 (1 for 0)
+  if (all(lo == -Inf & up == Inf) && all(is.finite(x))) {
+    size[x == 0] <- 1
+    out <- size < .parscale_band[1L] | size > .parscale_band[2L]
+    ps <- rep(1, length(x))
+    if (any(out))
+      ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
+    return(ps)
+  }
   inside <- x != 0 & x > lo & x < up
   # a value below the band within the band's width of a bound is on it
   near <- size < .parscale_band[1L] &
@@ -159,7 +168,16 @@
 # lower target; anything else keeps 1, and so does a function without a
 # finite gradient entry. Within .scale_limits.
 .gradient_factor <- function(g, size, band) {
-  .row_factors(matrix(g, 1L), size, band)
+  # .row_factors of the single row g, without its matrices
+  a <- abs(g)
+  a[is.na(a) | a == Inf] <- 0
+  big <- max(0, a)
+  if (is.na(size)) size <- Inf
+  f <- if (big > band$act[2L]) band$to[2L] / big
+    else if (big > 0 && max(big, size) < band$act[1L])
+      band$to[1L] / max(big, size) else 1
+  if (f < .scale_limits[1L]) .scale_limits[1L]
+  else if (f > .scale_limits[2L]) .scale_limits[2L] else f
 }
 
 # The factor of each row of a matrix of gradients (one row per function),
@@ -386,7 +404,9 @@
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
 .rescale_wanted <- function(res, ctrl, lower, upper) {
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
-  if (!(res$convergence %in% c(0:7, -2L, -14L, -15L))) return(NULL)
+  code <- res$convergence
+  if (is.na(code) || !((code >= 0L && code <= 7L) || code == -2L ||
+                       code == -14L || code == -15L)) return(NULL)
   k <- res$kkt
   if (!.feasible_end(k)) return(NULL)
   n <- length(res$par)

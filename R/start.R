@@ -7,29 +7,111 @@
 # zefmin() passed on. Also their frame `env` and the names `names`, through
 # which the binding calls them itself (R/evaluator.R), and `calls()`, the
 # calls of each function made through these (fn, gr, con, con.jac).
+# `know(answers)` hands them the answers of an earlier run of the same
+# zefmin() call (.known_answers): a point found there is answered from them
+# instead of calling the user's function again.
 .user_functions <- function(par_names, fn, gr, con, con.jac, ...) {
   calls <- c(fn = 0L, gr = 0L, con = 0L, con.jac = 0L)
+  known <- NULL
   at <- function(x) {
     names(x) <- par_names
     x
   }
   list(fn = function(x) {
+         if (!is.null(known) && !is.null(v <- .known_answer(known, x, "f")))
+           return(v)
          calls[1L] <<- calls[1L] + 1L
          fn(at(x), ...)
        },
        gr = if (!is.null(gr)) function(x) {
+         if (!is.null(known) && !is.null(v <- .known_answer(known, x, "g")))
+           return(v)
          calls[2L] <<- calls[2L] + 1L
          gr(at(x), ...)
        },
        con = if (!is.null(con)) function(x) {
+         if (!is.null(known) && !is.null(v <- .known_answer(known, x, "c")))
+           return(v)
          calls[3L] <<- calls[3L] + 1L
          con(at(x), ...)
        },
        con.jac = if (!is.null(con.jac)) function(x) {
+         if (!is.null(known) && !is.null(v <- .known_answer(known, x, "J")))
+           return(v)
          calls[4L] <<- calls[4L] + 1L
          con.jac(at(x), ...)
        },
-       env = environment(), names = par_names, calls = function() calls)
+       env = environment(), names = par_names, calls = function() calls,
+       know = function(answers) known <<- answers)
+}
+
+# The answer `what` ("f", "g", "c", "J") at the point x from a list of
+# answer sets (.known_answers), or NULL where none holds it.
+.known_answer <- function(known, x, what) {
+  for (a in known)
+    if (!is.null(a[[what]]) && identical(a$x, x)) return(a[[what]])
+  NULL
+}
+
+# The answers of a finished run that a further run of the same zefmin()
+# call may need again: those at its start point x (`vals`, .start_values),
+# at the points of its start slopes (`scl`, R/scaling.R), at its returned
+# point (`end`: x, f, g, c, J, NULL where not known; f_near, c_near: the
+# binding's values around it) and those of the result's and the verdict's
+# calls (`asked`). A list of answer sets (x, f, g, c, J); the constraint
+# values that the binding held carry the names that con gave at the start.
+.known_answers <- function(x, vals, scl, end, asked = list()) {
+  slopes <- function(s, what) {
+    if (is.null(s)) return(NULL)
+    lapply(which(!is.na(s$at) & !vapply(s$values, is.null, NA)), function(i) {
+      y <- s$x0
+      y[i] <- s$at[i]
+      a <- list(x = y)
+      a[[what]] <- s$values[[i]]
+      a
+    })
+  }
+  # the binding's values at the points around the returned one
+  around <- function(near, what) {
+    if (is.null(near)) return(NULL)
+    lapply(seq_along(near$index), function(j) {
+      y <- end$x
+      y[near$index[j]] <- near$at[j]
+      a <- list(x = y)
+      v <- near$values[, j]
+      if (what == "c") names(v) <- names(vals$c)
+      a[[what]] <- v
+      a
+    })
+  }
+  if (!is.null(end$c)) names(end$c) <- names(vals$c)
+  c(list(list(x = x, f = vals$f, g = vals$g, c = vals$c, J = vals$J)),
+    slopes(scl$fn_slopes, "f"), slopes(scl$con_slopes, "c"),
+    list(end[c("x", "f", "g", "c", "J")]), around(end$f_near, "f"),
+    around(end$c_near, "c"), asked)
+}
+
+# The values of fn and con among the answer sets `known` (.known_answers)
+# at the points that differ from x0 in one coordinate, as the binding's
+# caches take them in (index, at, values: one column per point; NULL for
+# none), in f and c.
+.known_near <- function(known, x0) {
+  near <- function(what) {
+    index <- integer(0)
+    at <- numeric(0)
+    values <- list()
+    for (a in known) {
+      if (is.null(a[[what]]) || length(a$x) != length(x0)) next
+      d <- which(a$x != x0)
+      if (length(d) != 1L) next
+      index <- c(index, d)
+      at <- c(at, a$x[d])
+      values[[length(values) + 1L]] <- as.double(a[[what]])
+    }
+    if (length(index) == 0L) return(NULL)
+    list(index = index, at = at, values = do.call(cbind, values))
+  }
+  list(f = near("f"), c = near("c"))
 }
 
 # The bounds of the solver's problem, in the order it takes them: the
@@ -48,19 +130,23 @@
 # given, and `move(con_lo, con_up)` moves the point again for others. Also
 # the scaled bounds of the variables (`y_lo`, `y_up`), the given point in
 # the scaled variables (`y_given`), the moved one (`y`) and in the user's
-# units (`x`).
+# units (`x`), and whether the bounds of con as given hold no finite one
+# (`con_free`).
 .start_point <- function(prob, scl, ctrl, con.lower, con.upper) {
   y_lo <- .scale_bound(prob$lo, scl$ps)
   y_up <- .scale_bound(prob$up, scl$ps)
   y_given <- prob$x0 / scl$ps
-  move <- function(con_lo, con_up) {
-    con <- .con_bounds_as_given(con_lo, con_up)
+  move_given <- function(con) {
     b <- .solver_bounds(y_lo, y_up, prob, scl, con$lower, con$upper)
     .start_in_bounds(y_given, b$lower, b$upper, ctrl$del0)
   }
-  y <- move(con.lower, con.upper)
+  move <- function(con_lo, con_up)
+    move_given(.con_bounds_as_given(con_lo, con_up))
+  given <- .con_bounds_as_given(con.lower, con.upper)
+  y <- move_given(given)
   list(y_lo = y_lo, y_up = y_up, y_given = y_given, y = y,
-       x = .to_user(y, scl), move = move)
+       x = .to_user(y, scl), move = move,
+       con_free = !any(is.finite(given$lower), is.finite(given$upper)))
 }
 
 # The bounds of con as given, before con has been evaluated, recycled to
@@ -93,7 +179,13 @@
     scl <- .function_factors(scl, y0, start$y_lo, start$y_up, ctrl, user$fn,
                              vals$f, vals$g, user$con, vals$c, vals$J,
                              con_b$lo, con_b$up)
-    if (!identical(start$move(con_b$lo * scl$sc, con_b$up * scl$sc), y0))
+    # Without con, bounds of con as given without a finite one moved the
+    # point as none do: each of their ranges, twice the solver's infinity,
+    # reduces no del0 below half of it.
+    same <- vals$m == 0L && start$con_free &&
+      ctrl$del0 <= .solver_infinity / 2
+    if (!same &&
+        !identical(start$move(con_b$lo * scl$sc, con_b$up * scl$sc), y0))
       y_start <- y0
   } else if (is.null(vals$g) && is.finite(vals$f)) {
     lo_y <- start$y_lo

@@ -5,6 +5,7 @@
 # them all.
 .warn_unbounded <- function(lin_lo, lin_up, lin_names, con_lo, con_up,
                             con_names) {
+  if (length(lin_lo) + length(con_lo) == 0L) return(invisible(NULL))
   free <- function(lo, up) which(!is.finite(lo) & !is.finite(up))
   label <- function(i, names, what) {
     s <- sprintf("%s %d", what, i)

@@ -52,10 +52,12 @@
 # smaller.
 .variable_sizes <- function(x, x0, f0 = NA, g0 = NULL) {
   d <- abs(x)
-  d[!is.finite(d)] <- 0
-  zero <- d == 0
-  d[zero] <- abs(x0[zero])
-  d[!is.finite(d)] <- 0
+  if (!all(is.finite(d) & d != 0)) {
+    d[!is.finite(d)] <- 0
+    zero <- d == 0
+    d[zero] <- abs(x0[zero])
+    d[!is.finite(d)] <- 0
+  }
   if (length(g0) == length(x) && isTRUE(is.finite(f0) && f0 != 0)) {
     move <- abs(f0) / abs(g0)
     loc <- is.finite(move) & move > 0 & 10 * move < d
@@ -63,7 +65,10 @@
   }
   big <- max(d, 0)
   if (big == 0) return(rep(1, length(x)))
-  pmax(d, 1e-12 * big)
+  # at least 1e-12 of the largest (d holds no NA)
+  small <- d < 1e-12 * big
+  d[small] <- 1e-12 * big
+  d
 }
 
 # The constraints at x: values, bounds, sizes and gradient rows of the
@@ -83,7 +88,7 @@
   value <- c(x, if (nlin > 0L) drop(A %*% x), cv)
   lower <- c(lo, lin_lo, con_lo)
   upper <- c(up, lin_up, con_up)
-  size <- c(delta, rowmax(A), rowmax(J))
+  size <- if (nlin + m > 0L) c(delta, rowmax(A), rowmax(J)) else delta
   # activity is judged by the first-order distance alone
   reach <- size
   reach[reach == 0] <- 1
@@ -93,8 +98,11 @@
   if (length(gen)) {
     at_start <- abs(c(if (nlin > 0L) drop(A %*% start$x), start$c))
     if (length(at_start) != length(gen)) at_start <- 0
-    b <- pmax(ifelse(is.finite(lower[gen]), abs(lower[gen]), 0),
-              ifelse(is.finite(upper[gen]), abs(upper[gen]), 0))
+    b_lo <- abs(lower[gen])
+    b_lo[!is.finite(b_lo)] <- 0
+    b_up <- abs(upper[gen])
+    b_up[!is.finite(b_up)] <- 0
+    b <- pmax(b_lo, b_up)
     size[gen] <- pmax(size[gen], at_start, b, na.rm = TRUE)
   }
   list(value = value, lower = lower, upper = upper, size = size,
@@ -119,6 +127,13 @@
 # solver's passed).
 .kkt_measures <- function(x, g, f, delta, f0, sides, u, fixed, epsx,
                           delmin) {
+  # The binding measures the common end itself: all numbers finite, the
+  # solver's multipliers on bounds only, and the test passed with them.
+  if (!is.null(u)) {
+    k <- .Call(kkt_solver_pass, x, g, f, delta, f0, sides$value, sides$lower,
+               sides$upper, sides$size, sides$reach, u, fixed, epsx, delmin)
+    if (!is.null(k)) return(k)
+  }
   n <- length(x)
   val <- sides$value
   lo <- sides$lower
@@ -130,7 +145,10 @@
   up_on <- !is.na(up) & up < Inf & !eq
   r_lo <- val - lo
   r_up <- up - val
-  viol <- pmax(ifelse(lo_on, -r_lo, 0), ifelse(up_on, -r_up, 0), 0)
+  v_lo <- v_up <- numeric(nres)
+  v_lo[lo_on] <- -r_lo[lo_on]
+  v_up[up_on] <- -r_up[up_on]
+  viol <- pmax(v_lo, v_up, 0)
   viol[eq] <- abs(r_lo[eq])
   rel <- viol / size
   rel[viol == 0] <- 0
@@ -161,11 +179,18 @@
   lagrangian <- function(ci, side, mu) {
     L <- g
     if (length(ci) == 0L) return(L)
-    s <- ifelse(side == 1L, mu, -mu)
+    s <- -mu
+    s[side == 1L] <- mu[side == 1L]
     bnd <- ci <= n
     if (any(bnd)) {
-      add <- tapply(s[bnd], ci[bnd], sum)
-      j <- as.integer(names(add))
+      j <- ci[bnd]
+      if (anyDuplicated(j)) {
+        # both sides of a variable: their sum
+        add <- tapply(s[bnd], j, sum)
+        j <- as.integer(names(add))
+      } else {
+        add <- s[bnd]
+      }
       L[j] <- L[j] - add
     }
     if (any(!bnd)) L <- L - drop(crossprod(sides$rows(ci[!bnd]), s[!bnd]))
@@ -174,7 +199,9 @@
   measure <- function(L, held, ci, side, mu) {
     j <- free & !held
     st <- if (any(j)) max(abs(L[j]) * delta[j]) else 0
-    res <- ifelse(side == 1L, r_lo[ci], r_up[ci])
+    res <- r_up[ci]
+    low <- side == 1L
+    res[low] <- r_lo[ci][low]
     res[eq[ci]] <- 0
     c(stationarity = st, complementarity = sum(abs(mu) * pmax(res, 0)))
   }
@@ -262,14 +289,14 @@
 # Whether the point of a judged end passes the test, from its kkt and the
 # solver's own verdict `solver_ok`.
 .kkt_pass <- function(k, solver_ok) {
-  k <- as.list(k)
+  st <- k[["stationarity"]]
+  co <- k[["complementarity"]]
   stationary <-
-    isTRUE(k$stationarity <= k$stationarity.tol &&
-             k$complementarity <= k$complementarity.tol) ||
-    (isTRUE(solver_ok) && isTRUE(k$stationarity <= k$stationarity.tol0 &&
-                                   k$complementarity <= k$complementarity.tol0))
-  stationary && isTRUE(k$violation <= k$violation.tol) &&
-    isTRUE(k$unresolved == 0) && isTRUE(k$infinite == 0)
+    isTRUE(st <= k[["stationarity.tol"]] && co <= k[["complementarity.tol"]]) ||
+    (isTRUE(solver_ok) && isTRUE(st <= k[["stationarity.tol0"]] &&
+                                   co <= k[["complementarity.tol0"]]))
+  stationary && isTRUE(k[["violation"]] <= k[["violation.tol"]]) &&
+    isTRUE(k[["unresolved"]] == 0) && isTRUE(k[["infinite"]] == 0)
 }
 
 # The components of a differenced objective gradient that the differences
@@ -364,7 +391,7 @@
   res$kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
   code <- res$convergence
   pass <- .kkt_pass(res$kkt, .solver_test(code, solver, scl$sf))
-  if (!is.na(code) && code %in% 0:1 && !pass) {
+  if (!is.na(code) && (code == 0L || code == 1L) && !pass) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
     res$message <- .Call(optite_message, as.double(code))

@@ -29,12 +29,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     warning = function(w) warned <<- c(warned, conditionMessage(w)))
   # A further run goes on where the runs so far ended: its point is judged
   # against the first run's start, its steps are counted on from theirs
-  # (for the callback too), its report files are appended to theirs, and a
-  # warning the first run gave is not given again.
+  # (for the callback too), its report files are appended to theirs, a
+  # warning the first run gave is not given again, and a point that the
+  # runs so far have answered for is not given to the user's functions
+  # again (`answers`: of each run, the function that lists its answers).
+  answers <- list(attr(res, "zefmin.answers"))
   run_again <- function(start, control) {
+    known <- unlist(lapply(answers, function(a) a()), recursive = FALSE)
     withCallingHandlers(
       run(start, control,
-          list(start = attr(res, "zefmin.start"), steps = res$steps)),
+          list(start = attr(res, "zefmin.start"), steps = res$steps,
+               known = known)),
       warning = function(w) {
         if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
       })
@@ -50,6 +55,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
     again <- run_again(res$par, again_control)
+    answers <- c(answers, attr(again, "zefmin.answers"))
     first_ps <- res$scaling$parscale
     res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
@@ -74,26 +80,28 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       res$runtime <- res$runtime + again$runtime
     }
   }
-  attr(res, "zefmin.start") <- NULL
+  attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
   res
 }
 
 # One run of the solver on the problem as zefmin() takes it; `again` for a
-# further run: the first run's start (its verdict's reference) and the
-# steps of the runs so far.
+# further run: the first run's start (its verdict's reference), the steps
+# of the runs so far and their answers (.known_answers). The result keeps
+# the function that lists this run's answers as its attribute
+# "zefmin.answers".
 .zefmin_run <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
                         name = NULL, again = NULL) {
-  prob <- .check_problem(par, fn, gr, con, con.jac, callback, lower, upper,
-                         A, lin.lower, lin.upper)
+  prob <- .check_problem(par, lower, upper, A, lin.lower, lin.upper)
   # the variable scales and the factors of the rows of A; the objective and
   # con get theirs at the start point
   ctrl <- .merge_control(control)
   scl <- .scaling(ctrl, prob$x0, prob$lo, prob$up, prob$A, prob$lin_lo,
                   prob$lin_up)
   user <- .user_functions(prob$par_names, fn, gr, con, con.jac, ...)
+  if (!is.null(again$known)) user$know(again$known)
   start <- .start_point(prob, scl, ctrl, con.lower, con.upper)
   vals <- .start_values(user, start$x, prob$n)
   .check_fnscale(vals$f, ctrl$fnscale)
@@ -107,7 +115,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                            !is.null(callback))
   files <- .check_name(name)
 
-  ev <- .evaluator(user, start$x, vals, scl, prob$n)
+  ev <- .evaluator(user, start$x, vals, scl, prob$n,
+                   if (!is.null(again$known)) .known_near(again$known, start$x))
   accfun <- .step_function(callback, scl,
                            if (is.null(again)) 0 else again$steps,
                            prob$par_names)
@@ -137,5 +146,11 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # hints of print() depend on it
   res$derivatives <- c(gr = ctrl$analyt.gr,
                        con.jac = if (m > 0L) ctrl$analyt.jac else NA)
+  # made only for a further run
+  attr(res, "zefmin.answers") <- function() {
+    end <- ev$held(unname(res$par))
+    end$f <- res$value
+    .known_answers(start$x, vals, scl, end, ev$answered())
+  }
   res
 }

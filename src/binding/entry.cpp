@@ -416,6 +416,8 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"start_in_bounds", routine(&start_in_bounds), 4},
       {"difference_steps", routine(&difference_steps), 6},
       {"solver_infinity", routine(&solver_infinity), 0},
+      {"result_tables", routine(&result_tables), 5},
+      {"kkt_solver_pass", routine(&kkt_solver_pass), 14},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);

@@ -21,9 +21,11 @@
 //     the first anchor and its points.
 //   - the gradient of fn and the Jacobian of con at the last point asked for
 //     (first: the start point).
-// The answers at the returned point, where the caches hold them, go back to
-// R with the run information (native_info), so that the result's value and
-// the verdict need no further call.
+// The answers at the returned point, where the caches hold them, and those
+// of the values at the points around it go back to R with the run
+// information (native_info), so that the result's value and the verdict
+// need no further call, nor a further run of the same zefmin() call, whose
+// caches take them in (fn_near, con_near) beside its own start's answers.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -463,6 +465,66 @@ void seed_values(ValueStore* s, SEXP x0, SEXP v0, SEXP at, SEXP values,
   }
 }
 
+// The points of the store that differ from x in one coordinate, when x is
+// its anchor: a list (index: the coordinate, 1-based; at: its value there;
+// values: the k values at each point, one column per point), or R_NilValue
+// for none. Unprotected.
+SEXP store_near(const ValueStore* s, const double* x) {
+  if (!s->has_anchor || !s->anchor_known || s->cap == 0 ||
+      differing(s->anchor, x, s->n) != -1)
+    return R_NilValue;
+  int total = 0;
+  for (int t = 0; t < s->ntouched; t++) total += s->count[s->touched[t]];
+  if (total == 0) return R_NilValue;
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(nm, 0, Rf_mkChar("index"));
+  SET_STRING_ELT(nm, 1, Rf_mkChar("at"));
+  SET_STRING_ELT(nm, 2, Rf_mkChar("values"));
+  Rf_setAttrib(out, R_NamesSymbol, nm);
+  SEXP index = Rf_allocVector(INTSXP, total);
+  SET_VECTOR_ELT(out, 0, index);
+  SEXP at = Rf_allocVector(REALSXP, total);
+  SET_VECTOR_ELT(out, 1, at);
+  SEXP values = Rf_allocMatrix(REALSXP, s->k, total);
+  SET_VECTOR_ELT(out, 2, values);
+  int j = 0;
+  for (int t = 0; t < s->ntouched; t++) {
+    const int i = s->touched[t];
+    for (int e = 0; e < s->count[i]; e++, j++) {
+      INTEGER(index)[j] = i + 1;
+      REAL(at)[j] = s->coord[i][e];
+      std::memcpy(REAL(values) + static_cast<long long>(j) * s->k,
+                  s->vals[i] + static_cast<long long>(e) * s->k,
+                  sizeof(double) * s->k);
+    }
+  }
+  UNPROTECT(2);
+  return out;
+}
+
+// Further answers of an earlier run at points that differ from the start
+// point x0 in one coordinate (`near`, as store_near gives them) into the
+// store whose anchor x0 is.
+void seed_near(ValueStore* s, SEXP x0, SEXP near, int k) {
+  if (TYPEOF(near) != VECSXP || XLENGTH(near) != 3) return;
+  SEXP index = VECTOR_ELT(near, 0), at = VECTOR_ELT(near, 1),
+       values = VECTOR_ELT(near, 2);
+  if (TYPEOF(index) != INTSXP || TYPEOF(at) != REALSXP ||
+      TYPEOF(values) != REALSXP || XLENGTH(at) != XLENGTH(index) ||
+      XLENGTH(values) != XLENGTH(index) * k)
+    return;
+  const int n = s->n;
+  double* x = alloc_doubles(n);
+  for (R_xlen_t j = 0; j < XLENGTH(index); j++) {
+    const int i = INTEGER(index)[j] - 1;
+    if (i < 0 || i >= n) continue;
+    std::memcpy(x, REAL(x0), sizeof(double) * n);
+    x[i] = REAL(at)[j];
+    store_insert(s, x, REAL(values) + j * k, 0);
+  }
+}
+
 SEXP vector_of(const double* v, long long len) {
   SEXP out = Rf_allocVector(REALSXP, len);
   if (len > 0) std::memcpy(REAL(out), v, sizeof(double) * len);
@@ -504,9 +566,12 @@ NativeEvaluator* native_evaluator(SEXP desc, int n, int m) {
   if (TYPEOF(x0) == REALSXP && XLENGTH(x0) == n) {
     seed_values(&e->fstore, x0, list_elt(desc, "f0"), list_elt(desc, "fn_at"),
                 list_elt(desc, "fn_values"), 1);
-    if (m > 0)
+    seed_near(&e->fstore, x0, list_elt(desc, "fn_near"), 1);
+    if (m > 0) {
       seed_values(&e->cstore, x0, list_elt(desc, "c0"),
                   list_elt(desc, "con_at"), list_elt(desc, "con_values"), m);
+      seed_near(&e->cstore, x0, list_elt(desc, "con_near"), m);
+    }
     SEXP g0 = list_elt(desc, "g0");
     if (TYPEOF(g0) == REALSXP && XLENGTH(g0) == n)
       slot_set(&e->gslot, REAL(x0), n, REAL(g0), n);
@@ -565,10 +630,11 @@ void native_jacobian(NativeEvaluator* e, const int* clist, int shift,
 SEXP native_info(NativeEvaluator* e, const double* y) {
   const int n = e->n, m = e->m;
   user_point(e, y);
-  const char* names[6] = {"calls", "x", "f", "c", "g", "J"};
-  SEXP out = PROTECT(Rf_allocVector(VECSXP, 6));
-  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 6));
-  for (int i = 0; i < 6; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
+  const char* names[8] = {"calls", "x", "f", "c", "g", "J", "f_near",
+                          "c_near"};
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 8));
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 8));
+  for (int i = 0; i < 8; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
   Rf_setAttrib(out, R_NamesSymbol, nm);
   SEXP calls = Rf_allocVector(INTSXP, 4);
   SET_VECTOR_ELT(out, 0, calls);
@@ -593,6 +659,8 @@ SEXP native_info(NativeEvaluator* e, const double* y) {
   }
   const double* g = slot_lookup(&e->gslot, e->xu, n);
   if (g != nullptr) SET_VECTOR_ELT(out, 4, vector_of(g, n));
+  SET_VECTOR_ELT(out, 6, store_near(&e->fstore, e->xu));
+  if (m > 0) SET_VECTOR_ELT(out, 7, store_near(&e->cstore, e->xu));
   UNPROTECT(3);
   return out;
 }

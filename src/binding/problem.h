@@ -100,7 +100,9 @@ void native_jacobian(NativeEvaluator* e, const int* clist, int shift,
                      const double* y, double** grad);
 // The calls of each user function so far (fn, gr, con, con.jac) and the
 // user's answers at the solver's point y that the caches hold: a new,
-// unprotected list (calls, x, f, c, g, J; NULL for an answer not held).
+// unprotected list (calls, x, f, c, g, J; NULL for an answer not held),
+// with the values of fn and con held at the points that differ from y in
+// one coordinate (f_near, c_near: index, at, values; NULL for none).
 SEXP native_info(NativeEvaluator* e, const double* y);
 
 // Signals an R error condition of class c(cls, "error", "condition") with
@@ -148,6 +150,13 @@ SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
 SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
                       SEXP epsfcn, SEXP taubnd);
 SEXP solver_infinity();
+// The result's tables of the constraints by kind (result.cpp).
+SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up, SEXP labels);
+// The verdict's measures with the solver's multipliers where they are
+// simple (result.cpp).
+SEXP kkt_solver_pass(SEXP x, SEXP g, SEXP f, SEXP delta, SEXP f0, SEXP value,
+                     SEXP lower, SEXP upper, SEXP size, SEXP reach, SEXP u,
+                     SEXP fixed, SEXP epsx, SEXP delmin);
 }
 
 #endif

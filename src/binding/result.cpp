@@ -164,4 +164,242 @@ void solchk() {
   UNPROTECT(2);
 }
 
+namespace {
+
+// A k x 2 double matrix of `lower`, then `upper` (the two sides), with the
+// row names `labels` (none for NULL or for none at all, as dimnames<-
+// stores them) and the column names "lower", "upper"; unprotected.
+SEXP side_matrix(const double* lower, const double* upper, int k,
+                 SEXP labels, SEXP sides) {
+  SEXP mat = PROTECT(Rf_allocMatrix(REALSXP, k, 2));
+  double* p = REAL(mat);
+  for (int i = 0; i < k; i++) {
+    p[i] = lower[i];
+    p[k + i] = upper[i];
+  }
+  SEXP dn = PROTECT(Rf_allocVector(VECSXP, 2));
+  SET_VECTOR_ELT(dn, 0, Rf_xlength(labels) > 0 ? labels : R_NilValue);
+  SET_VECTOR_ELT(dn, 1, sides);
+  Rf_setAttrib(mat, R_DimNamesSymbol, dn);
+  UNPROTECT(2);
+  return mat;
+}
+
+}  // namespace
+
 }  // namespace zefmin
+
+// The result's tables of the constraints by kind (the bounds of the
+// variables, the rows of A, con): from the solver's multipliers u and its
+// last active set `act` (2 per constraint, lower side then upper, the
+// bounds first, then the rows, then con), the lower and upper bounds of
+// each kind (lists `lo`, `up` of 3 vectors; NA is no bound) and their row
+// names (list `labels`, NULL for none): list(multipliers, bounds, active),
+// each a list (par, linear, nonlinear) of the k x 2 matrices of the two
+// sides (bounds NA as -Inf and Inf) and of the active sides ("lower",
+// "upper", "equality" where both bounds are equal, "" for none).
+extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
+                              SEXP labels) {
+  const char* const kinds[3] = {"par", "linear", "nonlinear"};
+  if (TYPEOF(u) != REALSXP || TYPEOF(act) != INTSXP || TYPEOF(lo) != VECSXP ||
+      TYPEOF(up) != VECSXP || TYPEOF(labels) != VECSXP ||
+      XLENGTH(lo) != 3 || XLENGTH(up) != 3 || XLENGTH(labels) != 3)
+    Rf_error("Rudirod internal error: result_tables arguments");
+  SEXP sides = PROTECT(Rf_allocVector(STRSXP, 2));
+  SET_STRING_ELT(sides, 0, Rf_mkChar("lower"));
+  SET_STRING_ELT(sides, 1, Rf_mkChar("upper"));
+  SEXP kind_names = PROTECT(Rf_allocVector(STRSXP, 3));
+  for (int t = 0; t < 3; t++) SET_STRING_ELT(kind_names, t, Rf_mkChar(kinds[t]));
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP out_names = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(out_names, 0, Rf_mkChar("multipliers"));
+  SET_STRING_ELT(out_names, 1, Rf_mkChar("bounds"));
+  SET_STRING_ELT(out_names, 2, Rf_mkChar("active"));
+  Rf_setAttrib(out, R_NamesSymbol, out_names);
+  for (int t = 0; t < 3; t++) {
+    SEXP l = PROTECT(Rf_allocVector(VECSXP, 3));
+    Rf_setAttrib(l, R_NamesSymbol, kind_names);
+    SET_VECTOR_ELT(out, t, l);
+    UNPROTECT(1);
+  }
+  SEXP mult = VECTOR_ELT(out, 0), bounds = VECTOR_ELT(out, 1),
+       active = VECTOR_ELT(out, 2);
+  const R_xlen_t nu = XLENGTH(u), nact = XLENGTH(act);
+  const double* uv = REAL(u);
+  const int* av = INTEGER(act);
+  R_xlen_t first = 0;
+  for (int t = 0; t < 3; t++) {
+    SEXP lo_t = VECTOR_ELT(lo, t), up_t = VECTOR_ELT(up, t),
+         lab = VECTOR_ELT(labels, t);
+    if (TYPEOF(lo_t) != REALSXP || TYPEOF(up_t) != REALSXP ||
+        XLENGTH(lo_t) != XLENGTH(up_t))
+      Rf_error("Rudirod internal error: result_tables bounds");
+    const int k = static_cast<int>(XLENGTH(lo_t));
+    double* lov = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* upv = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* ulo = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    double* uup = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
+    for (int i = 0; i < k; i++) {
+      const double a = REAL(lo_t)[i], b = REAL(up_t)[i];
+      lov[i] = ISNAN(a) ? R_NegInf : a;
+      upv[i] = ISNAN(b) ? R_PosInf : b;
+      // constraint first + i + 1 has its lower side at 2 (first + i) + 1
+      const R_xlen_t low = 2 * (first + i);
+      ulo[i] = low < nu ? uv[low] : NA_REAL;
+      uup[i] = low + 1 < nu ? uv[low + 1] : NA_REAL;
+    }
+    SET_VECTOR_ELT(bounds, t, zefmin::side_matrix(lov, upv, k, lab, sides));
+    SET_VECTOR_ELT(mult, t, zefmin::side_matrix(ulo, uup, k, lab, sides));
+    SEXP a = PROTECT(Rf_allocVector(STRSXP, k));
+    for (int i = 0; i < k; i++) {
+      const R_xlen_t low = 2 * (first + i);
+      const char* s = "";
+      if (low < nact && av[low] == 1)
+        s = lov[i] == upv[i] ? "equality" : "lower";
+      else if (low + 1 < nact && av[low + 1] == 1)
+        s = "upper";
+      SET_STRING_ELT(a, i, Rf_mkChar(s));
+    }
+    if (lab != R_NilValue) Rf_setAttrib(a, R_NamesSymbol, lab);
+    SET_VECTOR_ELT(active, t, a);
+    UNPROTECT(1);
+    first += k;
+  }
+  UNPROTECT(4);
+  return out;
+}
+
+// The verdict's measures at a returned point with the solver's multipliers
+// (R/verdict.R, .kkt_measures: the same operations in the same order, sums
+// in long double as R's sum), where they are simple: every number finite,
+// no general constraint among the active sides and the test passed. The
+// named vector of .kkt_measures (refit NA), or NULL where R measures
+// itself. x, g, delta: n values; value, lower, upper, size, reach: those of
+// the nres constraints (bounds first; NA is no bound); u: 2 per
+// constraint; fixed: the variables with equal bounds.
+extern "C" SEXP kkt_solver_pass(SEXP x_s, SEXP g_s, SEXP f_s, SEXP delta_s,
+                                SEXP f0_s, SEXP value_s, SEXP lower_s,
+                                SEXP upper_s, SEXP size_s, SEXP reach_s,
+                                SEXP u_s, SEXP fixed_s, SEXP epsx_s,
+                                SEXP delmin_s) {
+  const R_xlen_t n = XLENGTH(x_s), nres = XLENGTH(value_s);
+  if (TYPEOF(g_s) != REALSXP || TYPEOF(delta_s) != REALSXP ||
+      TYPEOF(value_s) != REALSXP || TYPEOF(lower_s) != REALSXP ||
+      TYPEOF(upper_s) != REALSXP || TYPEOF(size_s) != REALSXP ||
+      TYPEOF(reach_s) != REALSXP || TYPEOF(u_s) != REALSXP ||
+      TYPEOF(fixed_s) != LGLSXP || TYPEOF(f_s) != REALSXP ||
+      TYPEOF(f0_s) != REALSXP || TYPEOF(epsx_s) != REALSXP ||
+      TYPEOF(delmin_s) != REALSXP || XLENGTH(g_s) != n ||
+      XLENGTH(delta_s) != n || XLENGTH(fixed_s) != n || nres < n ||
+      XLENGTH(lower_s) != nres || XLENGTH(upper_s) != nres ||
+      XLENGTH(size_s) != nres || XLENGTH(reach_s) != nres ||
+      XLENGTH(u_s) != 2 * nres || XLENGTH(f_s) != 1 || XLENGTH(f0_s) != 1 ||
+      XLENGTH(epsx_s) != 1 || XLENGTH(delmin_s) != 1)
+    return R_NilValue;
+  const double *val = REAL(value_s), *lo = REAL(lower_s), *up = REAL(upper_s),
+               *size = REAL(size_s), *reach = REAL(reach_s), *u = REAL(u_s),
+               *delta = REAL(delta_s), *g0 = REAL(g_s);
+  const int* fixed = LOGICAL(fixed_s);
+  const double f = REAL(f_s)[0], f0 = REAL(f0_s)[0], epsx = REAL(epsx_s)[0],
+               delmin = REAL(delmin_s)[0];
+  if (!R_finite(f) || !R_finite(f0) || !R_finite(epsx) || !R_finite(delmin))
+    return R_NilValue;
+  for (R_xlen_t i = 0; i < n; i++)
+    if (fixed[i] == NA_LOGICAL || !R_finite(delta[i]) ||
+        (!fixed[i] && !R_finite(g0[i])))
+      return R_NilValue;
+  for (R_xlen_t i = 0; i < nres; i++)
+    if (!R_finite(val[i]) || !R_finite(size[i]) || !R_finite(reach[i]) ||
+        !R_finite(u[2 * i]) || !R_finite(u[2 * i + 1]))
+      return R_NilValue;
+  // the violation and the sides active within 1e-5 of their reach
+  const double act_tol = 1e-5;
+  double viol_max = 0;
+  int* near = reinterpret_cast<int*>(R_alloc(2 * nres, sizeof(int)));
+  for (R_xlen_t i = 0; i < nres; i++) {
+    const int lo_na = ISNAN(lo[i]), up_na = ISNAN(up[i]);
+    const int eq = !lo_na && !up_na && lo[i] == up[i];
+    const int lo_on = !lo_na && lo[i] > R_NegInf;
+    const int up_on = !up_na && up[i] < R_PosInf && !eq;
+    const double r_lo = val[i] - lo[i], r_up = up[i] - val[i];
+    double viol = lo_on ? -r_lo : 0.0;
+    const double v_up = up_on ? -r_up : 0.0;
+    if (v_up > viol) viol = v_up;
+    if (0.0 > viol) viol = 0.0;
+    if (eq) viol = std::fabs(r_lo);
+    const double rel = viol == 0 ? 0.0 : viol / size[i];
+    if (ISNAN(rel)) return R_NilValue;
+    if (rel > viol_max) viol_max = rel;
+    near[2 * i] = eq || (lo_on && r_lo <= act_tol * reach[i]);
+    near[2 * i + 1] = up_on && r_up <= act_tol * reach[i];
+  }
+  const double size_f = std::fabs(f);
+  double size_f0;
+  if (f0 == 0 && f == 0) {
+    size_f0 = R_PosInf;
+  } else {
+    size_f0 = std::fabs(f);
+    if (f0 - f > size_f0) size_f0 = f0 - f;
+  }
+  const double st_tol = 100 * epsx * size_f, st_tol0 = 100 * epsx * size_f0,
+               co_tol = epsx * size_f, co_tol0 = epsx * size_f0;
+  // L = g minus the multipliers of the active sides of the bounds; both
+  // sides of a variable add up first, as R's tapply(..., sum) does
+  double* L = reinterpret_cast<double*>(R_alloc(n + 1, sizeof(double)));
+  for (R_xlen_t j = 0; j < n; j++) L[j] = fixed[j] ? 0.0 : g0[j];
+  long double compl_sum = 0.0L;
+  for (R_xlen_t c = 0; c < nres; c++) {
+    const R_xlen_t lo_k = 2 * c, up_k = 2 * c + 1;
+    const int on_lo = near[lo_k] && u[lo_k] != 0;
+    const int on_up = near[up_k] && u[up_k] != 0;
+    if (!on_lo && !on_up) continue;
+    if (c >= n) return R_NilValue;
+    const int eq = !ISNAN(lo[c]) && !ISNAN(up[c]) && lo[c] == up[c];
+    double add;
+    if (on_lo && on_up) {
+      long double s = 0.0L;
+      s += u[lo_k];
+      s += -u[up_k];
+      add = static_cast<double>(s);
+    } else {
+      add = on_lo ? u[lo_k] : -u[up_k];
+    }
+    L[c] = L[c] - add;
+    if (on_lo) {
+      double res = eq ? 0.0 : val[c] - lo[c];
+      if (0.0 > res) res = 0.0;
+      compl_sum += std::fabs(u[lo_k]) * res;
+    }
+    if (on_up) {
+      double res = eq ? 0.0 : up[c] - val[c];
+      if (0.0 > res) res = 0.0;
+      compl_sum += std::fabs(u[up_k]) * res;
+    }
+  }
+  double st = 0;
+  int any_free = 0;
+  for (R_xlen_t j = 0; j < n; j++) {
+    if (fixed[j]) continue;
+    const double v = std::fabs(L[j]) * delta[j];
+    if (!any_free || v > st) st = v;
+    any_free = 1;
+  }
+  const double compl_ = static_cast<double>(compl_sum);
+  if (!(st <= st_tol && compl_ <= co_tol)) return R_NilValue;
+  const char* names[9] = {"stationarity",      "complementarity",
+                          "violation",         "violation.tol",
+                          "stationarity.tol",  "stationarity.tol0",
+                          "complementarity.tol", "complementarity.tol0",
+                          "refit"};
+  const double v[9] = {st,     compl_,  viol_max, delmin, st_tol,
+                       st_tol0, co_tol, co_tol0,  NA_REAL};
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, 9));
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 9));
+  for (int i = 0; i < 9; i++) {
+    REAL(out)[i] = v[i];
+    SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
+  }
+  Rf_setAttrib(out, R_NamesSymbol, nm);
+  UNPROTECT(2);
+  return out;
+}

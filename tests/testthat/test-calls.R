@@ -2,7 +2,8 @@
 # no function is asked twice for the same point in a solve (the start
 # check's answers serve the solver's first requests, the differences reuse
 # the value at their point, the result and the verdict reuse the answers at
-# the returned point).
+# the returned point, and a further run of the same zefmin() call those of
+# the runs before it).
 
 # The user's functions wrapped to record the points each is called at.
 recording <- function(funs) {
@@ -55,6 +56,37 @@ test_that("each mode calls the user's functions once per point and counts every 
     expect_lte(r$counts[["function"]], r$calls[["fn"]])
     if (!("gr" %in% modes[[mode]]))
       expect_gt(r$calls[["fn"]], r$counts[["function"]])
+  }
+})
+
+# HS58's constraints on Rosenbrock's function: from (0.1, -0.5) zefmin()
+# solves it again with the scales of the first run's end, from
+# (0.05, -0.3) again from par without scaling.
+hs58 <- list(
+  fn = function(x) 100 * (x[2] - x[1]^2)^2 + (1 - x[1])^2,
+  gr = function(x) c(-400 * x[1] * (x[2] - x[1]^2) - 2 * (1 - x[1]),
+                     200 * (x[2] - x[1]^2)),
+  con = function(x) c(x[2]^2 - x[1], x[1]^2 - x[2], x[1]^2 + x[2]^2 - 1),
+  con.jac = function(x) rbind(c(-1, 2 * x[2]), c(2 * x[1], -1), 2 * x))
+
+test_that("a repeated solve gives its start no point that an earlier run answered for", {
+  cases <- list(
+    list(par = c(0.1, -0.5), repeated = "rescaled", analytic = c(TRUE, FALSE)),
+    list(par = c(0.05, -0.3), repeated = "unscaled", analytic = TRUE))
+  for (case in cases) for (analytic in case$analytic) {
+    funs <- hs58
+    if (!analytic) funs[c("gr", "con.jac")] <- list(NULL)
+    rec <- recording(funs)
+    f <- rec$funs
+    r <- zefmin(case$par, f$fn, f$gr, lower = c(-2, -Inf), upper = c(0.5, Inf),
+                con = f$con, con.jac = f$con.jac, con.lower = 0,
+                control = list(silent = TRUE))
+    info <- paste(case$repeated, "analytic", analytic)
+    expect_true(r$success, info = info)
+    expect_true(r$scaling[[case$repeated]], info = info)
+    expect_identical(rec$repeats(), c(fn = 0L, gr = 0L, con = 0L, con.jac = 0L),
+                     info = info)
+    expect_identical(r$calls, rec$calls(), info = info)
   }
 })
 

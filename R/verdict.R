@@ -128,12 +128,19 @@
 .kkt_measures <- function(x, g, f, delta, f0, sides, u, fixed, epsx,
                           delmin) {
   # The binding measures the common end itself: all numbers finite, the
-  # solver's multipliers on bounds only, and the test passed with them.
+  # solver's multipliers on bounds only, and the test passed with them
+  # (the same numbers as .kkt_measures_r's, which a test holds it to).
   if (!is.null(u)) {
     k <- .Call(kkt_solver_pass, x, g, f, delta, f0, sides$value, sides$lower,
                sides$upper, sides$size, sides$reach, u, fixed, epsx, delmin)
     if (!is.null(k)) return(k)
   }
+  .kkt_measures_r(x, g, f, delta, f0, sides, u, fixed, epsx, delmin)
+}
+
+# .kkt_measures in R, for every end.
+.kkt_measures_r <- function(x, g, f, delta, f0, sides, u, fixed, epsx,
+                            delmin) {
   n <- length(x)
   val <- sides$value
   lo <- sides$lower

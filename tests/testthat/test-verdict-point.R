@@ -35,3 +35,52 @@ test_that("a success is a Kuhn-Tucker point, and gradf is the gradient at par", 
   # the starts exercise regular ends other than the Kuhn-Tucker ones
   expect_true(any(codes %in% 2:7))
 })
+
+# The binding measures the common end (bounds only, the solver's
+# multipliers pass) itself; its numbers must be those of the verdict's R
+# code, and every other end is left to that code.
+test_that("the binding's measures of a common end equal the verdict's own", {
+  sides_of <- function(x, delta, lo, up)
+    Rudirod:::.constraint_sides(x, delta, lo, up, NULL, numeric(0),
+                                numeric(0), numeric(0), matrix(0, 0, length(x)),
+                                numeric(0), numeric(0), list(x = x))
+  # x, g, lower, upper, the solver's multipliers (lower, upper side of each
+  # variable), f, f0
+  cases <- list(
+    free = list(x = c(1, 2), g = c(1e-9, -2e-9), lo = c(-Inf, -Inf),
+                up = c(Inf, Inf), u = c(0, 0, 0, 0), f = 3, f0 = 10),
+    lower = list(x = c(0, 2), g = c(0.5, 1e-9), lo = c(0, -1), up = c(Inf, 5),
+                 u = c(0.5, 0, 0, 0), f = 1, f0 = 4),
+    upper = list(x = c(1, 5), g = c(1e-8, -2), lo = c(-1, -1), up = c(2, 5),
+                 u = c(0, 0, 0, 2), f = -7, f0 = -1),
+    `lower near, not on` = list(x = c(1 + 1e-6, 3), g = c(0.25, -1e-9),
+                                lo = c(1, 0), up = c(2, 4),
+                                u = c(0.25, 0, 0, 0), f = 2, f0 = 9),
+    `fixed variable` = list(x = c(2, 1), g = c(NaN, 1e-10), lo = c(2, 0),
+                            up = c(2, 3), u = c(0.3, 0, 0, 0), f = 5, f0 = 6),
+    `slightly infeasible` = list(x = c(-1e-9, 1), g = c(1, 0), lo = c(0, 0),
+                                 up = c(1, 1), u = c(1, 0, 0, 0), f = 4,
+                                 f0 = 4),
+    `zero objective` = list(x = c(0, 1), g = c(0, 0), lo = c(0, 0),
+                            up = c(1, 1), u = c(0, 0, 0, 0), f = 0, f0 = 0))
+  for (nm in names(cases)) {
+    k <- cases[[nm]]
+    fixed <- k$lo == k$up
+    delta <- Rudirod:::.variable_sizes(k$x, k$x)
+    s <- sides_of(k$x, delta, k$lo, k$up)
+    native <- .Call(Rudirod:::kkt_solver_pass, k$x, k$g, k$f, delta, k$f0,
+                    s$value, s$lower, s$upper, s$size, s$reach, k$u, fixed,
+                    1e-5, 1e-6)
+    expect_false(is.null(native), info = nm)
+    expect_identical(native, Rudirod:::.kkt_measures_r(
+      k$x, k$g, k$f, delta, k$f0, s, k$u, fixed, 1e-5, 1e-6), info = nm)
+  }
+  # left to the R code: a test that fails, a multiplier that is not finite
+  k <- cases$lower
+  delta <- Rudirod:::.variable_sizes(k$x, k$x)
+  s <- sides_of(k$x, delta, k$lo, k$up)
+  for (t in list(list(g = c(0.5, 1), u = k$u), list(g = k$g, u = c(NA, 0, 0, 0))))
+    expect_null(.Call(Rudirod:::kkt_solver_pass, k$x, t$g, k$f, delta, k$f0,
+                      s$value, s$lower, s$upper, s$size, s$reach, t$u,
+                      c(FALSE, FALSE), 1e-5, 1e-6))
+})

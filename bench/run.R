@@ -118,21 +118,32 @@ if (nzchar(cfg$filter))
 clock <- function() as.numeric(Sys.time())
 
 ## wrap the user functions of p to count their calls; `record` also keeps
-## each call (the function and its point), so that the user's own time can
-## be measured apart from the solver's (overhead_row)
+## each call (which function, and its point as a column of one matrix, which
+## the garbage collector does not have to walk), so that the user's own time
+## can be measured apart from the solver's (overhead_row)
 wrap_user <- function(p, record = FALSE) {
   cnt <- new.env()
   cnt$nf <- 0L; cnt$ng <- 0L; cnt$nc <- 0L; cnt$nj <- 0L
-  cnt$calls <- vector("list", 1024L); cnt$ncalls <- 0L
+  cnt$ncalls <- 0L
+  if (record) {
+    cnt$key <- integer(1024L)
+    cnt$X <- matrix(0, p$n, 1024L)
+  }
+  keys <- c("nf", "ng", "nc", "nj")
   wrap <- function(f, key) {
     if (is.null(f)) return(NULL)
     force(f)
     if (record) {
+      id <- match(key, keys)
       function(x) {
         cnt[[key]] <- cnt[[key]] + 1L
         k <- cnt$ncalls + 1L
-        if (k > length(cnt$calls)) length(cnt$calls) <- 2L * length(cnt$calls)
-        cnt$calls[[k]] <- list(f = f, x = x)
+        if (k > length(cnt$key)) {
+          length(cnt$key) <- 2L * length(cnt$key)
+          cnt$X <- cbind(cnt$X, matrix(0, nrow(cnt$X), ncol(cnt$X)))
+        }
+        cnt$key[k] <- id
+        cnt$X[, k] <- x
         cnt$ncalls <- k
         f(x)
       }
@@ -223,14 +234,18 @@ solve_row <- function(s, p) {
 ## median of the same number of timed runs.
 overhead_row <- function(s, p) {
   rec <- run_once(s, p, record = TRUE)
-  calls <- rec$cnt$calls[seq_len(rec$cnt$ncalls)]
+  ncalls <- rec$cnt$ncalls
+  key <- rec$cnt$key[seq_len(ncalls)]
+  X <- rec$cnt$X[, seq_len(ncalls), drop = FALSE]
   bare <- list(fn = p$fn, gr = p$gr, con = p$con, con.jac = p$con.jac)
-  # the loop's own work (taking each call from the list) is not the user's
+  fns <- bare[c("fn", "gr", "con", "con.jac")]
+  # the loop's own work (taking each call's function and point) is not the
+  # user's
   replay <- function() {
     t0 <- clock()
-    for (cl in calls) cl$f(cl$x)
+    for (k in seq_len(ncalls)) fns[[key[k]]](X[, k])
     t1 <- clock()
-    for (cl in calls) { cl$f; cl$x }
+    for (k in seq_len(ncalls)) { fns[[key[k]]]; X[, k] }
     max(0, (t1 - t0) - (clock() - t1))
   }
   first <- run_with(s, p, bare)
@@ -247,7 +262,7 @@ overhead_row <- function(s, p) {
   data.frame(problem = p$name, family = p$family, n = p$n, solver = s,
              total = total, user = user, outside = total - user,
              share = if (total > 0) (total - user) / total else NA_real_,
-             calls = length(calls), ok = !is.null(first$r),
+             calls = ncalls, ok = !is.null(first$r),
              stringsAsFactors = FALSE)
 }
 

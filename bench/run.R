@@ -124,37 +124,39 @@ clock <- function() as.numeric(Sys.time())
 wrap_user <- function(p, record = FALSE) {
   cnt <- new.env()
   cnt$nf <- 0L; cnt$ng <- 0L; cnt$nc <- 0L; cnt$nj <- 0L
-  cnt$ncalls <- 0L
-  if (record) {
-    cnt$key <- integer(1024L)
-    cnt$X <- matrix(0, p$n, 1024L)
-  }
+  # the recording, in this frame (an assignment through an environment's
+  # element would copy the matrix on every call)
+  ncalls <- 0L
+  key <- integer(if (record) 1024L else 0L)
+  X <- matrix(0, p$n, if (record) 1024L else 0L)
   keys <- c("nf", "ng", "nc", "nj")
-  wrap <- function(f, key) {
+  wrap <- function(f, name) {
     if (is.null(f)) return(NULL)
     force(f)
     if (record) {
-      id <- match(key, keys)
+      id <- match(name, keys)
       function(x) {
-        cnt[[key]] <- cnt[[key]] + 1L
-        k <- cnt$ncalls + 1L
-        if (k > length(cnt$key)) {
-          length(cnt$key) <- 2L * length(cnt$key)
-          cnt$X <- cbind(cnt$X, matrix(0, nrow(cnt$X), ncol(cnt$X)))
+        cnt[[name]] <- cnt[[name]] + 1L
+        k <- ncalls + 1L
+        if (k > length(key)) {
+          length(key) <<- 2L * length(key)
+          X <<- cbind(X, matrix(0, nrow(X), ncol(X)))
         }
-        cnt$key[k] <- id
-        cnt$X[, k] <- x
-        cnt$ncalls <- k
+        key[k] <<- id
+        X[, k] <<- x
+        ncalls <<- k
         f(x)
       }
     } else {
       function(x) {
-        cnt[[key]] <- cnt[[key]] + 1L
+        cnt[[name]] <- cnt[[name]] + 1L
         f(x)
       }
     }
   }
   list(cnt = cnt,
+       recorded = function() list(key = key[seq_len(ncalls)],
+                                  X = X[, seq_len(ncalls), drop = FALSE]),
        f = list(fn = wrap(p$fn, "nf"), gr = wrap(p$gr, "ng"),
                 con = wrap(p$con, "nc"), con.jac = wrap(p$con.jac, "nj")))
 }
@@ -180,6 +182,7 @@ run_once <- function(s, p, record = FALSE) {
   w <- wrap_user(p, record)
   o <- run_with(s, p, w$f)
   o$cnt <- as.list(w$cnt)
+  if (record) o$recorded <- w$recorded()
   o
 }
 
@@ -234,9 +237,9 @@ solve_row <- function(s, p) {
 ## median of the same number of timed runs.
 overhead_row <- function(s, p) {
   rec <- run_once(s, p, record = TRUE)
-  ncalls <- rec$cnt$ncalls
-  key <- rec$cnt$key[seq_len(ncalls)]
-  X <- rec$cnt$X[, seq_len(ncalls), drop = FALSE]
+  key <- rec$recorded$key
+  X <- rec$recorded$X
+  ncalls <- length(key)
   bare <- list(fn = p$fn, gr = p$gr, con = p$con, con.jac = p$con.jac)
   fns <- bare[c("fn", "gr", "con", "con.jac")]
   # the loop's own work (taking each call's function and point) is not the
@@ -262,7 +265,7 @@ overhead_row <- function(s, p) {
   data.frame(problem = p$name, family = p$family, n = p$n, solver = s,
              total = total, user = user, outside = total - user,
              share = if (total > 0) (total - user) / total else NA_real_,
-             calls = ncalls, ok = !is.null(first$r),
+             calls = ncalls, ok = !is.null(first$r) && is.na(rec$err),
              stringsAsFactors = FALSE)
 }
 

@@ -403,7 +403,14 @@
     res$convergence <- code
     res$message <- .Call(optite_message, as.double(code))
   }
+  # A failed step-size selection at a point that passes the test relative
+  # to |f(x)| is a success (at a solution no step decreases the objective:
+  # a run started there ends so), unless its last direction promised a
+  # decrease beyond that test's tolerance: then the test's sizes of the
+  # variables were too short to see how far the objective still falls.
+  promised <- info$descent * abs(fnscale) / scl$sf
   res$success <- !is.na(code) && ((code >= 0L && code <= 7L && pass) ||
-                                      (code == -2L && .kkt_pass(res$kkt, FALSE)))
+                                      (code == -2L && .kkt_pass(res$kkt, FALSE) &&
+                                         !isTRUE(promised > res$kkt[["stationarity.tol"]])))
   res
 }

@@ -21,8 +21,8 @@ const char* const kkt_names[] = {"upsi",  "b2n",  "gfn", "compl",
 const char* const info_names[] = {"counts",   "steps",    "kkt",
                                    "active",   "history",  "code",
                                    "flat",     "jacobian", "gradok",
-                                   "evaluations"};
-const int info_len = 10;
+                                   "evaluations", "descent"};
+const int info_len = 11;
 
 // A names attribute from `len` C strings.
 void set_names(SEXP v, const char* const* names, int len) {
@@ -133,6 +133,13 @@ SEXP run_info() {
   // their answers at the returned point where the caches hold them.
   if (probrec->native != nullptr)
     SET_VECTOR_ELT(info, 9, native_info(probrec->native, zs.x));
+  // The decrease of the objective that the last direction predicted to
+  // first order (the merit function's directional derivative per unit of
+  // the objective's weight, in the solver's units): a failed step-size
+  // selection after a direction that promised a clear decrease did not end
+  // at a stationary point.
+  SET_VECTOR_ELT(info, 10, Rf_ScalarReal(zs.scf != 0 ? -zs.dirder / zs.scf
+                                                     : NA_REAL));
   UNPROTECT(1);
   return info;
 }

@@ -106,7 +106,7 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   info <- attr(res, "zefmin.run")
   expect_identical(names(info), c("counts", "steps", "kkt", "active", "history",
                                   "code", "flat", "jacobian", "gradok",
-                                  "evaluations"))
+                                  "evaluations", "descent"))
   # an evaluation function of its own: the binding has no evaluations to
   # report
   expect_null(info$evaluations)

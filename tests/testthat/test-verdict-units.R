@@ -92,3 +92,16 @@ test_that("the same point under other scalings and inactive bounds gets one verd
     expect_true(at$success, label = paste(names(ctl), unlist(ctl), box, collapse = " "))
   }
 })
+
+test_that("a failed step-size selection after a promising direction is no success", {
+  # a is 1 at the start and 7500 at the solution, where the objective is
+  # 0.125; at a = 1 its slope times the variable's size is within the test's
+  # tolerance, but the solver's last direction promised more, and the step
+  # size selection failed there
+  fn <- function(x) 1e-8 * (x[1] - 1e4)^2 + 1e6 * (x[2] - 1e-3)^2
+  gr <- function(x) c(2e-8 * (x[1] - 1e4), 2e6 * (x[2] - 1e-3))
+  r <- zefmin(c(1, 1), fn, gr, con = function(x) x[1] / 1e4 + x[2] * 1e3,
+              con.upper = 1.5)
+  expect_true(r$success)
+  expect_equal(r$value, 0.125, tolerance = 1e-6)
+})

@@ -38,7 +38,8 @@
 # decides alone. A failed step-size selection (-2) at a point that passes
 # the test relative to |f(x)| is a success too: at a solution no step can
 # decrease the objective any further (a run started at its solution ends
-# so).
+# so), unless the solver's last direction promised a first-order decrease
+# beyond the tolerance of that test.
 # A point whose objective gradient the differences could not resolve (its
 # values at the difference points equal its value there up to rounding,
 # while it does change to first order over the variable's size), or where

@@ -313,7 +313,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \item{success}{\code{TRUE} when \code{par} passes the Kuhn-Tucker test
     of \code{zefmin} in the problem as it is written (see
     \sQuote{Verdict}) at a regular end (codes 0 to 7) or at a failed
-    step-size selection (-2); \code{FALSE} for a stop by \code{callback}
+    step-size selection (-2) whose last direction promised no decrease of
+    the objective beyond the test's tolerance; \code{FALSE} for a stop by
+    \code{callback}
     (code 8) and for every other failure. As for any local method, a
     success is a local solution or a Kuhn-Tucker point.}
   \item{counts}{the solver's evaluation counters, an integer vector named

@@ -452,7 +452,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   (\code{kkt["infinite"]}), is no success. A Kuhn-Tucker end of the solver
   (0, 1) that fails the test becomes -14 (or -15, where the gradient was
   not resolved); a run with automatic scales is then repeated once with the
-  scales of its end (see \sQuote{Scaling}).
+  scales of its end (see \sQuote{Scaling}). A failed step-size selection
+  (-2) at a point that passes the test relative to \eqn{|f(par)|} is a
+  success (a run started at its solution ends so), unless the solver's last
+  direction promised a first-order decrease of the objective beyond
+  \code{stationarity.tol}: the sizes of the variables were then too short
+  to show how far the objective still falls.
 }
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by

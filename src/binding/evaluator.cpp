@@ -477,11 +477,8 @@ SEXP store_near(const ValueStore* s, const double* x) {
   for (int t = 0; t < s->ntouched; t++) total += s->count[s->touched[t]];
   if (total == 0) return R_NilValue;
   SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
-  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 3));
-  SET_STRING_ELT(nm, 0, Rf_mkChar("index"));
-  SET_STRING_ELT(nm, 1, Rf_mkChar("at"));
-  SET_STRING_ELT(nm, 2, Rf_mkChar("values"));
-  Rf_setAttrib(out, R_NamesSymbol, nm);
+  const char* names[3] = {"index", "at", "values"};
+  set_names(out, names, 3);
   SEXP index = Rf_allocVector(INTSXP, total);
   SET_VECTOR_ELT(out, 0, index);
   SEXP at = Rf_allocVector(REALSXP, total);
@@ -499,7 +496,7 @@ SEXP store_near(const ValueStore* s, const double* x) {
                   sizeof(double) * s->k);
     }
   }
-  UNPROTECT(2);
+  UNPROTECT(1);
   return out;
 }
 
@@ -633,17 +630,11 @@ SEXP native_info(NativeEvaluator* e, const double* y) {
   const char* names[8] = {"calls", "x", "f", "c", "g", "J", "f_near",
                           "c_near"};
   SEXP out = PROTECT(Rf_allocVector(VECSXP, 8));
-  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 8));
-  for (int i = 0; i < 8; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
-  Rf_setAttrib(out, R_NamesSymbol, nm);
+  set_names(out, names, 8);
   SEXP calls = Rf_allocVector(INTSXP, 4);
   SET_VECTOR_ELT(out, 0, calls);
-  SEXP cn = PROTECT(Rf_allocVector(STRSXP, 4));
-  for (int f = 0; f < 4; f++) {
-    INTEGER(calls)[f] = e->calls[f];
-    SET_STRING_ELT(cn, f, Rf_mkChar(fun_names[f]));
-  }
-  Rf_setAttrib(calls, R_NamesSymbol, cn);
+  for (int f = 0; f < 4; f++) INTEGER(calls)[f] = e->calls[f];
+  set_names(calls, fun_names, 4);
   SET_VECTOR_ELT(out, 1, vector_of(e->xu, n));
   const double* f = store_lookup(&e->fstore, e->xu);
   if (f != nullptr) SET_VECTOR_ELT(out, 2, vector_of(f, 1));
@@ -661,7 +652,7 @@ SEXP native_info(NativeEvaluator* e, const double* y) {
   if (g != nullptr) SET_VECTOR_ELT(out, 4, vector_of(g, n));
   SET_VECTOR_ELT(out, 6, store_near(&e->fstore, e->xu));
   if (m > 0) SET_VECTOR_ELT(out, 7, store_near(&e->cstore, e->xu));
-  UNPROTECT(3);
+  UNPROTECT(1);
   return out;
 }
 

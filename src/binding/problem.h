@@ -82,6 +82,10 @@ extern ProblemRecord* probrec;
 // `env`. The result is unprotected.
 SEXP myeval(SEXP fn, SEXP arg, SEXP env);
 
+// Sets the names attribute of v (protected by the caller) from `len` C
+// strings.
+void set_names(SEXP v, const char* const* names, int len);
+
 // The evaluator of the user's functions described by the list `desc` that
 // zefmin() builds (.native_evaluator, R/evaluator.R), for n variables and m
 // nonlinear constraints; in transient memory.

@@ -211,11 +211,8 @@ extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
   SEXP kind_names = PROTECT(Rf_allocVector(STRSXP, 3));
   for (int t = 0; t < 3; t++) SET_STRING_ELT(kind_names, t, Rf_mkChar(kinds[t]));
   SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
-  SEXP out_names = PROTECT(Rf_allocVector(STRSXP, 3));
-  SET_STRING_ELT(out_names, 0, Rf_mkChar("multipliers"));
-  SET_STRING_ELT(out_names, 1, Rf_mkChar("bounds"));
-  SET_STRING_ELT(out_names, 2, Rf_mkChar("active"));
-  Rf_setAttrib(out, R_NamesSymbol, out_names);
+  const char* out_names[3] = {"multipliers", "bounds", "active"};
+  zefmin::set_names(out, out_names, 3);
   for (int t = 0; t < 3; t++) {
     SEXP l = PROTECT(Rf_allocVector(VECSXP, 3));
     Rf_setAttrib(l, R_NamesSymbol, kind_names);
@@ -265,7 +262,7 @@ extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
     UNPROTECT(1);
     first += k;
   }
-  UNPROTECT(4);
+  UNPROTECT(3);
   return out;
 }
 
@@ -394,12 +391,8 @@ extern "C" SEXP kkt_solver_pass(SEXP x_s, SEXP g_s, SEXP f_s, SEXP delta_s,
   const double v[9] = {st,     compl_,  viol_max, delmin, st_tol,
                        st_tol0, co_tol, co_tol0,  NA_REAL};
   SEXP out = PROTECT(Rf_allocVector(REALSXP, 9));
-  SEXP nm = PROTECT(Rf_allocVector(STRSXP, 9));
-  for (int i = 0; i < 9; i++) {
-    REAL(out)[i] = v[i];
-    SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
-  }
-  Rf_setAttrib(out, R_NamesSymbol, nm);
-  UNPROTECT(2);
+  for (int i = 0; i < 9; i++) REAL(out)[i] = v[i];
+  zefmin::set_names(out, names, 9);
+  UNPROTECT(1);
   return out;
 }

@@ -24,14 +24,6 @@ const char* const info_names[] = {"counts",   "steps",    "kkt",
                                    "evaluations", "descent"};
 const int info_len = 11;
 
-// A names attribute from `len` C strings.
-void set_names(SEXP v, const char* const* names, int len) {
-  SEXP nm = PROTECT(Rf_allocVector(STRSXP, len));
-  for (int i = 0; i < len; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
-  Rf_setAttrib(v, R_NamesSymbol, nm);
-  UNPROTECT(1);
-}
-
 // The largest of the per-constraint counters over the nonlinear
 // constraints: R's con and con.jac deliver all of them at once.
 int largest_count(const int* count) {
@@ -56,6 +48,13 @@ void print_value(double v) {
 }
 
 }  // namespace
+
+void set_names(SEXP v, const char* const* names, int len) {
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, len));
+  for (int i = 0; i < len; i++) SET_STRING_ELT(nm, i, Rf_mkChar(names[i]));
+  Rf_setAttrib(v, R_NamesSymbol, nm);
+  UNPROTECT(1);
+}
 
 SEXP run_info() {
   const int steps = zs.step_nr, nres2 = 2 * zs.nres;

@@ -11,6 +11,15 @@
 # par and the functions (.check_par_and_functions) before its first run.
 .check_problem <- function(par, lower, upper, A, lin.lower, lin.upper) {
   n <- length(par)
+  # the common case at once: no matrix, and single numbers for the bounds
+  # of the variables that .check_bound_pair takes and for those of the
+  # (absent) rows
+  if (is.null(A) && .plain_number(lower) && .plain_number(upper) &&
+      lower < Inf && upper > -Inf && lower <= upper &&
+      .plain_number(lin.lower) && .plain_number(lin.upper))
+    return(list(par_names = names(par), x0 = as.double(par), n = n,
+                lo = rep.int(lower, n), up = rep.int(upper, n), A = NULL,
+                nlin = 0L, lin_lo = numeric(0), lin_up = numeric(0)))
   lo <- .expand_bound(lower, n, "lower", "variables")
   up <- .expand_bound(upper, n, "upper", "variables")
   .check_bound_pair(lo, up, "lower", "upper")
@@ -21,6 +30,12 @@
   .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
   list(par_names = names(par), x0 = as.double(par), n = n, lo = lo, up = up,
        A = A, nlin = nlin, lin_lo = lin_lo, lin_up = lin_up)
+}
+
+# Whether a bound argument is a single double that is not NA and has no
+# attributes: .expand_bound recycles it as rep.int() does.
+.plain_number <- function(b) {
+  is.double(b) && length(b) == 1L && !is.na(b) && is.null(attributes(b))
 }
 
 # The start point and the user's functions of a problem, checked before

@@ -18,8 +18,8 @@
   if (.Call(solve_running))
     stop("zefmin() must not be called from a function that a running ",
          "zefmin() calls", call. = FALSE)
-  on.exit(.release_work(), add = TRUE)
-  tryCatch(
+  on.exit(.release_work())
+  res <- tryCatch(
     .Call(call_zefmin, y, nlin, m, files$nofiles, files$name,
           nchar(files$name, type = "bytes"), bounds$lower, bounds$upper,
           lincoef, ctrl, accfun, evalfun, environment()),
@@ -29,6 +29,11 @@
     zefmin_no_steps = function(e) {
       stop(.start_failure_message(.failed_function(vals)), call. = FALSE)
     })
+  # A solve that returned holds its whole work space: its release cannot
+  # fail and needs none of .release_work's guard.
+  on.exit()
+  .Call(teardown)
+  res
 }
 
 # Releases the solver's files and work arrays after a solve. Its own error

@@ -371,20 +371,33 @@
   sgn <- if (fnscale < 0) -1 else 1
   m <- length(prob$con_lo)
   cv <- if (m > 0L) prob$con_values(x) else numeric(0)
-  J <- if (m > 0L && !is.null(info$jacobian))
-    t(info$jacobian) / outer(scl$sc, scl$ps) else matrix(0, m, n)
   fixed <- !is.na(prob$lo) & !is.na(prob$up) & prob$lo == prob$up
   delta <- .variable_sizes(x, start$x, start$f, start$g)
   solver <- info$kkt
-  k <- tryCatch({
-    sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
-                               prob$lin_lo, prob$lin_up, cv, J, prob$con_lo,
-                               prob$con_up, start)
-    .kkt_measures(x, sgn * unname(res$gradf), sgn * res$value, delta,
-                  sgn * start$f, sides, u = unname(res$u) * abs(fnscale),
-                  fixed = fixed, epsx = solver[["epsx"]],
-                  delmin = solver[["delmin"]])
-  }, error = function(e) NULL)
+  k <- NULL
+  if (m == 0L && is.null(prob$A)) {
+    # bounds alone: their sides as .constraint_sides makes them, measured
+    # by the binding where it can (.kkt_measures)
+    reach <- delta
+    reach[reach == 0] <- 1
+    k <- .Call(kkt_solver_pass, x, sgn * unname(res$gradf), sgn * res$value,
+               delta, sgn * start$f, x, prob$lo, prob$up, delta, reach,
+               unname(res$u) * abs(fnscale), fixed, solver[["epsx"]],
+               solver[["delmin"]])
+  }
+  if (is.null(k)) {
+    J <- if (m > 0L && !is.null(info$jacobian))
+      t(info$jacobian) / outer(scl$sc, scl$ps) else matrix(0, m, n)
+    k <- tryCatch({
+      sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
+                                 prob$lin_lo, prob$lin_up, cv, J,
+                                 prob$con_lo, prob$con_up, start)
+      .kkt_measures(x, sgn * unname(res$gradf), sgn * res$value, delta,
+                    sgn * start$f, sides, u = unname(res$u) * abs(fnscale),
+                    fixed = fixed, epsx = solver[["epsx"]],
+                    delmin = solver[["delmin"]])
+    }, error = function(e) NULL)
+  }
   if (is.null(k))
     k <- c(stationarity = NA, complementarity = NA, violation = NA,
            violation.tol = NA, stationarity.tol = NA,

@@ -408,15 +408,23 @@
   if (is.na(code) || !((code >= 0L && code <= 7L) || code == -2L ||
                        code == -14L || code == -15L)) return(NULL)
   k <- res$kkt
-  if (!.feasible_end(k)) return(NULL)
-  n <- length(res$par)
-  if (!isTRUE(ctrl$scale) || !is.null(.parscale_given(ctrl, n)))
+  if (!isTRUE(k[["violation"]] <= k[["violation.tol"]])) return(NULL)
+  # (parscale given: the run has checked its length, .parscale_given)
+  given <- ctrl$parscale
+  if (!isTRUE(ctrl$scale) || !(length(given) == 1L && is.na(given)))
     return(NULL)
-  lo <- rep_len(as.double(lower), n)
-  up <- rep_len(as.double(upper), n)
+  n <- length(res$par)
+  if (.plain_number(lower) && .plain_number(upper)) {
+    lo <- rep.int(lower, n)
+    up <- rep.int(upper, n)
+  } else {
+    lo <- rep_len(as.double(lower), n)
+    up <- rep_len(as.double(upper), n)
+  }
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
-  used <- unname(res$scaling$parscale)
+  used <- .subset2(res$scaling, "parscale")
+  names(used) <- NULL
   new <- .auto_parscale(unname(res$par), lo, up, start = FALSE)
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)

@@ -21,7 +21,8 @@
   on.exit(.release_work())
   res <- tryCatch(
     .Call(call_zefmin, y, nlin, m, files$nofiles, files$name,
-          nchar(files$name, type = "bytes"), bounds$lower, bounds$upper,
+          if (files$nofiles) 0L else nchar(files$name, type = "bytes"),
+          bounds$lower, bounds$upper,
           lincoef, ctrl, accfun, evalfun, environment()),
     # The solver stops before its first step only when the objective, the
     # constraints or their derivatives cannot be evaluated at the start

@@ -142,13 +142,16 @@ zefmin_control <- function(...) {
 # constraints, and the per-step report that a callback needs.
 .problem_control <- function(ctrl, has_gr, has_jac, m, has_callback) {
   have_all <- has_gr && (m == 0L || has_jac)
-  if (isTRUE(ctrl$analyt) && !have_all)
+  # (analyt: TRUE, FALSE or NA, .check_control)
+  analyt <- ctrl$analyt
+  if (!is.na(analyt) && analyt && !have_all)
     stop(paste("control 'analyt' = TRUE needs 'gr' and, with nonlinear",
                "constraints, 'con.jac'"), call. = FALSE)
   # Every derivative given is used and only the missing ones are
   # differenced; analyt = FALSE differences all of them.
-  ctrl$analyt.gr <- !isFALSE(ctrl$analyt) && has_gr
-  ctrl$analyt.jac <- !isFALSE(ctrl$analyt) && (m == 0L || has_jac)
+  not_false <- is.na(analyt) || analyt
+  ctrl$analyt.gr <- not_false && has_gr
+  ctrl$analyt.jac <- not_false && (m == 0L || has_jac)
   ctrl$analyt <- ctrl$analyt.gr && ctrl$analyt.jac
   if (has_callback) ctrl$report <- TRUE
   ctrl

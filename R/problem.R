@@ -46,12 +46,17 @@
   if (!is.numeric(par) || length(par) == 0L)
     stop(sprintf("'par' must be a non-empty numeric vector, not %s",
                  .describe(par)), call. = FALSE)
-  .check_finite(par, "'par'")
-  .check_function(fn, "fn")
-  .check_function(gr, "gr", null_ok = TRUE)
-  .check_function(con, "con", null_ok = TRUE)
-  .check_function(con.jac, "con.jac", null_ok = TRUE)
-  .check_function(callback, "callback", null_ok = TRUE)
+  if (!all(is.finite(par))) .check_finite(par, "'par'")
+  # (.check_function, called only where it stops)
+  if (!is.function(fn)) .check_function(fn, "fn")
+  if (!is.null(gr) && !is.function(gr))
+    .check_function(gr, "gr", null_ok = TRUE)
+  if (!is.null(con) && !is.function(con))
+    .check_function(con, "con", null_ok = TRUE)
+  if (!is.null(con.jac) && !is.function(con.jac))
+    .check_function(con.jac, "con.jac", null_ok = TRUE)
+  if (!is.null(callback) && !is.function(callback))
+    .check_function(callback, "callback", null_ok = TRUE)
   if (!is.null(con.jac) && is.null(con))
     stop("'con.jac' is given without 'con'", call. = FALSE)
 }
@@ -92,9 +97,15 @@
 # values `c` and their Jacobian `J` (NULL where the function is not given),
 # and the number of constraints `m`.
 .start_values <- function(user, x, n) {
-  f <- .checked_values(user$fn(x), "fn(par)", 1L)
+  # (an answer of doubles of the right length is what .checked_values
+  # returns unchanged)
+  f <- user$fn(x)
+  if (!is.double(f) || length(f) != 1L) f <- .checked_values(f, "fn(par)", 1L)
   g <- NULL
-  if (!is.null(user$gr)) g <- .checked_values(user$gr(x), "gr(par)", n)
+  if (!is.null(user$gr)) {
+    g <- user$gr(x)
+    if (!is.double(g) || length(g) != n) g <- .checked_values(g, "gr(par)", n)
+  }
   m <- 0L
   cv <- J <- NULL
   if (!is.null(user$con)) {

@@ -297,14 +297,21 @@
 # Whether the point of a judged end passes the test, from its kkt and the
 # solver's own verdict `solver_ok`.
 .kkt_pass <- function(k, solver_ok) {
+  # (each test a single logical, NA where a measure is not known: isTRUE's
+  # !is.na(t) && t without its call)
   st <- k[["stationarity"]]
   co <- k[["complementarity"]]
-  stationary <-
-    isTRUE(st <= k[["stationarity.tol"]] && co <= k[["complementarity.tol"]]) ||
-    (isTRUE(solver_ok) && isTRUE(st <= k[["stationarity.tol0"]] &&
-                                   co <= k[["complementarity.tol0"]]))
-  stationary && isTRUE(k[["violation"]] <= k[["violation.tol"]]) &&
-    isTRUE(k[["unresolved"]] == 0) && isTRUE(k[["infinite"]] == 0)
+  t <- st <= k[["stationarity.tol"]] && co <= k[["complementarity.tol"]]
+  stationary <- !is.na(t) && t
+  if (!stationary && isTRUE(solver_ok)) {
+    t <- st <= k[["stationarity.tol0"]] && co <= k[["complementarity.tol0"]]
+    stationary <- !is.na(t) && t
+  }
+  if (!stationary) return(FALSE)
+  t <- k[["violation"]] <= k[["violation.tol"]]
+  if (is.na(t) || !t) return(FALSE)
+  t <- k[["unresolved"]] == 0 && k[["infinite"]] == 0
+  !is.na(t) && t
 }
 
 # The components of a differenced objective gradient that the differences
@@ -366,7 +373,13 @@
 # its objective value and constraint values (x, f, c); `scl` the scaling;
 # `fnscale` the user's.
 .judge_end <- function(res, info, prob, start, scl, fnscale, objective) {
-  x <- unname(res$par)
+  # (unname() of these vectors without dimensions)
+  x <- res$par
+  names(x) <- NULL
+  g <- res$gradf
+  names(g) <- NULL
+  u <- res$u
+  names(u) <- NULL
   n <- length(x)
   sgn <- if (fnscale < 0) -1 else 1
   m <- length(prob$con_lo)
@@ -380,9 +393,9 @@
     # by the binding where it can (.kkt_measures)
     reach <- delta
     reach[reach == 0] <- 1
-    k <- .Call(kkt_solver_pass, x, sgn * unname(res$gradf), sgn * res$value,
+    k <- .Call(kkt_solver_pass, x, sgn * g, sgn * res$value,
                delta, sgn * start$f, x, prob$lo, prob$up, delta, reach,
-               unname(res$u) * abs(fnscale), fixed, solver[["epsx"]],
+               u * abs(fnscale), fixed, solver[["epsx"]],
                solver[["delmin"]])
   }
   if (is.null(k)) {
@@ -392,8 +405,8 @@
       sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
                                  prob$lin_lo, prob$lin_up, cv, J,
                                  prob$con_lo, prob$con_up, start)
-      .kkt_measures(x, sgn * unname(res$gradf), sgn * res$value, delta,
-                    sgn * start$f, sides, u = unname(res$u) * abs(fnscale),
+      .kkt_measures(x, sgn * g, sgn * res$value, delta,
+                    sgn * start$f, sides, u = u * abs(fnscale),
                     fixed = fixed, epsx = solver[["epsx"]],
                     delmin = solver[["delmin"]])
     }, error = function(e) NULL)

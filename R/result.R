@@ -15,12 +15,15 @@
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)
   # the answers at the returned point that the binding's caches hold
-  evaluations <- attr(res, "zefmin.run", exact = TRUE)$evaluations
+  info <- attr(res, "zefmin.run", exact = TRUE)
+  evaluations <- info$evaluations
   ev$seed(evaluations)
   res <- .in_user_units(res, prob, scl, ctrl, ev)
-  .warn_failed_evaluation(res, ev, ctrl, m)
+  code <- res$convergence
+  if (!is.na(code) && (code == -9L || code == -10L))
+    .warn_failed_evaluation(res, ev, ctrl, m)
   res <- .judge_end(
-    res, attr(res, "zefmin.run", exact = TRUE),
+    res, info,
     list(lo = prob$lo, up = prob$up, A = prob$A, lin_lo = prob$lin_lo,
          lin_up = prob$lin_up, con_lo = con_b$lo, con_up = con_b$up,
          con_values = ev$con_values),
@@ -34,13 +37,13 @@
     con_names = con_names,
     lower = list(prob$lo, prob$lin_lo, con_b$lo),
     upper = list(prob$up, prob$lin_up, con_b$up), fnscale = ctrl$fnscale)
-  res$scaling <- .scaling_factors(scl, prob$par_names, rownames(prob$A),
+  res$scaling <- .scaling_factors(scl, prob$par_names,
+                                  if (!is.null(prob$A)) rownames(prob$A),
                                   con_names)
   # every call of the user's functions in the run: the checks at the start,
   # the solver's, the verdict's
   res$calls <- ev$calls(evaluations)
   attr(res, "zefmin.start") <- start
-  class(res) <- "zefmin"
   res
 }
 
@@ -109,8 +112,10 @@
                              fnscale) {
   info <- attr(res, "zefmin.run", exact = TRUE)
   attr(res, "zefmin.run") <- NULL
-  par <- unname(res$par)
-  labels <- list(par = names(res$par), linear = rownames(A),
+  par <- res$par
+  names(par) <- NULL
+  labels <- list(par = names(res$par),
+                 linear = if (!is.null(A)) rownames(A),
                  nonlinear = con_names)
   # Constraint i of the solver has its lower side at 2i - 1 and its upper
   # side at 2i; the bounds come first, then the rows of A, then con. Per

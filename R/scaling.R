@@ -66,11 +66,13 @@
   n <- length(x)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
-  ps <- .parscale_given(ctrl, n)
-  if (is.null(ps)) {
-    if (!isTRUE(ctrl$scale)) return(rep(1, n))
+  given <- ctrl$parscale
+  if (length(given) == 1L && is.na(given)) {
+    # (automatic scales; ctrl$scale is TRUE or FALSE, .check_control)
+    if (!ctrl$scale) return(rep(1, n))
     return(.auto_parscale(x, lo, up))
   }
+  ps <- .parscale_given(ctrl, n)
   far <- which(.bound_size(lo, up) / ps >= .solver_infinity)
   if (length(far) > 0L)
     stop(sprintf(paste("control 'parscale' puts a bound of variable %d at",
@@ -305,16 +307,20 @@
 # and the factors of the linear rows; the objective and the nonlinear
 # constraints get theirs from .function_factors.
 .scaling <- function(ctrl, x, lo, up, A, lin_lo, lin_up) {
-  ps <- .parscale(ctrl, x, lo, up)
-  AS <- if (!is.null(A)) A * rep(ps, each = nrow(A))
-  sl <- if (isTRUE(ctrl$scale) && !is.null(A))
-    .row_factors(AS, .value_size(drop(A %*% x), lin_lo, lin_up), .band_rows) else
-    rep(1, NROW(A))
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
-  list(on = isTRUE(ctrl$scale), ps = ps, sf = 1, sl = sl, sc = numeric(0),
-       scaled_x = any(ps != 1), lo = lo, up = up,
-       A = if (!is.null(A)) AS * sl)
+  # (.parscale replaces no NA of these bounds again)
+  ps <- .parscale(ctrl, x, lo, up)
+  on <- isTRUE(ctrl$scale)
+  if (is.null(A))
+    return(list(on = on, ps = ps, sf = 1, sl = numeric(0), sc = numeric(0),
+                scaled_x = any(ps != 1), lo = lo, up = up, A = NULL))
+  AS <- A * rep(ps, each = nrow(A))
+  sl <- if (on)
+    .row_factors(AS, .value_size(drop(A %*% x), lin_lo, lin_up), .band_rows) else
+    rep(1, nrow(A))
+  list(on = on, ps = ps, sf = 1, sl = sl, sc = numeric(0),
+       scaled_x = any(ps != 1), lo = lo, up = up, A = AS * sl)
 }
 
 # The user's point of the solver's point y: y * parscale, kept inside the
@@ -379,12 +385,13 @@
 # The scaling of a solve as the result reports it, named like the
 # constraints.
 .scaling_factors <- function(s, par_names, lin_names, con_names) {
-  named <- function(v, nm) {
-    names(v) <- nm
-    v
-  }
-  list(parscale = named(s$ps, par_names), objective = s$sf,
-       linear = named(s$sl, lin_names), nonlinear = named(s$sc, con_names),
+  ps <- s$ps
+  names(ps) <- par_names
+  sl <- s$sl
+  names(sl) <- lin_names
+  sc <- s$sc
+  names(sc) <- con_names
+  list(parscale = ps, objective = s$sf, linear = sl, nonlinear = sc,
        rescaled = FALSE, unscaled = FALSE)
 }
 
@@ -403,6 +410,8 @@
 #    scaling brings the largest entries), which makes the test
 #    b2n <= epsx (1 + gfn) relative to the largest parts of the gradient.
 .rescale_wanted <- function(res, ctrl, lower, upper) {
+  # (without its class, `$` looks for no method)
+  res <- unclass(res)
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
   code <- res$convergence
   if (is.na(code) || !((code >= 0L && code <= 7L) || code == -2L ||
@@ -425,7 +434,9 @@
   up[is.na(up)] <- Inf
   used <- .subset2(res$scaling, "parscale")
   names(used) <- NULL
-  new <- .auto_parscale(unname(res$par), lo, up, start = FALSE)
+  x <- res$par
+  names(x) <- NULL
+  new <- .auto_parscale(x, lo, up, start = FALSE)
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)
   loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]
@@ -462,7 +473,8 @@
 # repeated without scaling: its end is not an evaluation failure, an
 # unbounded objective or a stop by the callback, and something was scaled.
 .unscaled_wanted <- function(res, ctrl) {
-  if (isTRUE(res$success)) return(FALSE)
+  if (isTRUE(.subset2(res, "success"))) return(FALSE)
+  res <- unclass(res)
   s <- res$scaling
   isTRUE(ctrl$scale) && is.null(.parscale_given(ctrl, length(res$par))) &&
     !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&

@@ -13,9 +13,12 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # what reaches '...' must be taken by the user's functions; optim()'s
   # 'hessian' is the control value
   .check_par_and_functions(par, fn, gr, con, con.jac, callback)
-  .check_dots(list(...), list(fn = fn, gr = gr, con = con, con.jac = con.jac),
-              .own_arguments(zefmin), "zefmin")
-  control <- .control_with_hessian(control, hessian)
+  if (...length() > 0L)
+    .check_dots(list(...),
+                list(fn = fn, gr = gr, con = con, con.jac = con.jac),
+                .own_arguments(zefmin), "zefmin")
+  if (!identical(hessian, FALSE))
+    control <- .control_with_hessian(control, hessian)
   run <- function(start, control, again = NULL)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
@@ -104,16 +107,18 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (!is.null(again$known)) user$know(again$known)
   start <- .start_point(prob, scl, ctrl, con.lower, con.upper)
   vals <- .start_values(user, start$x, prob$n)
-  .check_fnscale(vals$f, ctrl$fnscale)
+  if (!is.finite(vals$f / ctrl$fnscale)) .check_fnscale(vals$f, ctrl$fnscale)
   m <- vals$m
   con_b <- .check_con_bounds(con.lower, con.upper, m)
-  .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
-                  con_b$up, names(vals$c))
+  if (prob$nlin + m > 0L)
+    .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
+                    con_b$up, names(vals$c))
   at_start <- .start_scaling(scl, start, vals, user, ctrl, con_b)
   scl <- at_start$scl
   ctrl <- .problem_control(ctrl, !is.null(gr), !is.null(con.jac), m,
                            !is.null(callback))
-  files <- .check_name(name)
+  files <- if (is.null(name)) list(nofiles = TRUE, name = "") else
+    .check_name(name)
 
   ev <- .evaluator(user, start$x, vals, scl, prob$n,
                    if (!is.null(again$known)) .known_near(again$known, start$x))
@@ -146,6 +151,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # hints of print() depend on it
   res$derivatives <- c(gr = ctrl$analyt.gr,
                        con.jac = if (m > 0L) ctrl$analyt.jac else NA)
+  # (classed last: `$` on a classed list looks for a method first)
+  class(res) <- "zefmin"
   # made only for a further run
   attr(res, "zefmin.answers") <- function() {
     end <- ev$held(unname(res$par))

@@ -36,7 +36,7 @@
     res, A = prob$A, con_values = if (m > 0L) ev$con_values,
     con_names = con_names,
     lower = list(prob$lo, prob$lin_lo, con_b$lo),
-    upper = list(prob$up, prob$lin_up, con_b$up), fnscale = ctrl$fnscale)
+    upper = list(prob$up, prob$lin_up, con_b$up))
   res$scaling <- .scaling_factors(scl, prob$par_names,
                                   if (!is.null(prob$A)) rownames(prob$A),
                                   con_names)
@@ -107,11 +107,13 @@
 # from its attribute "zefmin.run": the counts and steps, the constraint
 # values, multipliers, bounds and active sides by kind of constraint
 # (`lower`, `upper`: the bounds of the variables, the rows of A and con),
-# the history (with the solver's fnscale).
-.complete_result <- function(res, A, con_values, con_names, lower, upper,
-                             fnscale) {
+# the history (a data frame made by the binding: the solver's 32 columns,
+# named "step.nr" ... "infeas", "fx" in the units of fn, NA while the solver
+# works on feasibility alone and does not evaluate fn, "b2n0" and "b2n" NA
+# where they were not computed, and "run": 1, 2 for the steps of a second
+# run, see .join_runs).
+.complete_result <- function(res, A, con_values, con_names, lower, upper) {
   info <- attr(res, "zefmin.run", exact = TRUE)
-  attr(res, "zefmin.run") <- NULL
   par <- res$par
   names(par) <- NULL
   labels <- list(par = names(res$par),
@@ -123,24 +125,22 @@
   # of the solver's last active set ("equality" when both bounds are
   # equal), made by the binding (result_tables).
   tables <- .Call(result_tables, res$u, info$active, lower, upper, labels)
-
-  # success and kkt come from the verdict; they keep their places
-  success <- res$success
-  kkt <- res$kkt
-  res$success <- res$kkt <- NULL
-  res$success <- success
-  res$counts <- info$counts
-  res$steps <- info$steps
-  res$kkt <- kkt
   lin <- if (is.null(A)) numeric(0) else drop(A %*% par)
   names(lin) <- labels$linear
   con <- if (is.null(con_values)) numeric(0) else con_values(par)
   names(con) <- con_names
-  res$constraints <- list(linear = lin, nonlinear = con)
-  res$multipliers <- tables$multipliers
-  res$bounds <- tables$bounds
-  res$active <- tables$active
-  res$history <- .history_frame(info$history, fnscale)
+  # success and kkt come from the verdict; they keep their places after
+  # the solver's elements, before the parts added here: one list made by
+  # c() (the subset drops the attribute "zefmin.run" too) rather than a
+  # new list for each element added
+  nm <- names(res)
+  res <- c(res[nm != "success" & nm != "kkt"],
+           list(success = res$success, counts = info$counts,
+                steps = info$steps, kkt = res$kkt,
+                constraints = list(linear = lin, nonlinear = con),
+                multipliers = tables$multipliers, bounds = tables$bounds,
+                active = tables$active))
+  if (!is.null(info$history)) res$history <- info$history
   res
 }
 
@@ -150,23 +150,6 @@
 # number).
 .feasible_end <- function(kkt) {
   isTRUE(kkt[["violation"]] <= kkt[["violation.tol"]])
-}
-
-# The history table as a data frame: the solver's 32 columns, named by the
-# binding ("step.nr" ... "infeas"), "fx" in the units of fn (NA while the
-# solver works on feasibility alone and does not evaluate fn), "b2n0" and
-# "b2n" NA where they were not computed, and "run" (1; 2 for the steps of a
-# second run, see .join_runs).
-.history_frame <- function(h, fnscale) {
-  if (is.null(h)) return(NULL)
-  h$fx[h$scf == 0] <- NA
-  h$fx <- h$fx * fnscale
-  h$b2n0[h$b2n0 < 0] <- NA
-  h$b2n[h$b2n < 0] <- NA
-  h$run <- rep(1L, length(h$step.nr))
-  attr(h, "row.names") <- c(NA_integer_, -length(h$step.nr))
-  class(h) <- "data.frame"
-  h
 }
 
 # The largest violation of a bound or constraint at the solution: by kind,

@@ -88,20 +88,44 @@ SEXP run_info() {
   SET_VECTOR_ELT(info, 3, act);
   for (int c = 1; c <= nres2; c++) INTEGER(act)[c - 1] = zs.act[c] != 0;
 
-  // The history table column by column, ready to become a data frame, its
-  // columns named like the result's elements of one row.
+  // The history table as the result's data frame: its columns named like
+  // the result's elements of one row, "fx" in the units of fn (the solver's
+  // value times its fnscale; NA while the solver works on feasibility
+  // alone, scf 0, and does not evaluate fn), "b2n0" and "b2n" NA where
+  // they were not computed (below 0), and the column "run" (1; a second
+  // run's steps are numbered on by R's .join_runs).
   if (probrec->history) {
-    SEXP h = Rf_allocVector(VECSXP, IT_COLS);
+    SEXP h = Rf_allocVector(VECSXP, IT_COLS + 1);
     SET_VECTOR_ELT(info, 4, h);
-    SEXP nm = PROTECT(Rf_allocVector(STRSXP, IT_COLS));
+    SEXP nm = PROTECT(Rf_allocVector(STRSXP, IT_COLS + 1));
     for (int c = 1; c <= IT_COLS; c++) {
       SEXP col = Rf_allocVector(REALSXP, steps);
       SET_VECTOR_ELT(h, c - 1, col);
-      for (int k = 1; k <= steps; k++) REAL(col)[k - 1] = zs.itinfo[k][c];
+      double* v = REAL(col);
+      for (int k = 1; k <= steps; k++) v[k - 1] = zs.itinfo[k][c];
+      if (c == IT_FX) {
+        for (int k = 1; k <= steps; k++)
+          v[k - 1] = zs.itinfo[k][IT_SCF] == 0 ? NA_REAL
+                                               : v[k - 1] * probrec->fnscale;
+      } else if (c == IT_B2N0 || c == IT_B2N) {
+        for (int k = 0; k < steps; k++)
+          if (v[k] < 0) v[k] = NA_REAL;
+      }
       SET_STRING_ELT(nm, c - 1, Rf_mkChar(history_name(c)));
     }
+    SEXP run = Rf_allocVector(INTSXP, steps);
+    SET_VECTOR_ELT(h, IT_COLS, run);
+    for (int k = 0; k < steps; k++) INTEGER(run)[k] = 1;
+    SET_STRING_ELT(nm, IT_COLS, Rf_mkChar("run"));
     Rf_setAttrib(h, R_NamesSymbol, nm);
     UNPROTECT(1);
+    // compact row names 1 ... steps, as a data frame stores them
+    SEXP rn = PROTECT(Rf_allocVector(INTSXP, 2));
+    INTEGER(rn)[0] = NA_INTEGER;
+    INTEGER(rn)[1] = -steps;
+    Rf_setAttrib(h, R_RowNamesSymbol, rn);
+    UNPROTECT(1);
+    Rf_setAttrib(h, R_ClassSymbol, Rf_mkString("data.frame"));
   }
   // The termination code itself: the ends -9 and -10 have more than one
   // text (end_text), so the code cannot be read back from the message.

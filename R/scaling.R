@@ -125,16 +125,12 @@
 # of a run (`start` FALSE) a value inside its box is what the run found,
 # and counts. `lo` and `up` without NA.
 .auto_parscale <- function(x, lo, up, start = TRUE) {
+  # no bounds (and every value finite): the magnitude of each value that is
+  # not 0 (1 for 0), made by the binding
+  ps <- .Call(auto_parscale_unbounded, x, lo, up, .parscale_band,
+              .scale_limits)
+  if (!is.null(ps)) return(ps)
   size <- abs(x)
-  # no bounds: the magnitude of each value that is not 0 (1 for 0)
-  if (all(lo == -Inf & up == Inf) && all(is.finite(x))) {
-    size[x == 0] <- 1
-    out <- size < .parscale_band[1L] | size > .parscale_band[2L]
-    ps <- rep(1, length(x))
-    if (any(out))
-      ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
-    return(ps)
-  }
   inside <- x != 0 & x > lo & x < up
   # a value below the band within the band's width of a bound is on it
   near <- size < .parscale_band[1L] &
@@ -217,7 +213,7 @@
 # stay none.
 .scale_bound <- function(b, ps) {
   none <- !is.na(b) & abs(b) >= .solver_infinity
-  b[none] <- sign(b[none]) * Inf
+  if (any(none)) b[none] <- sign(b[none]) * Inf
   b / ps
 }
 
@@ -424,14 +420,15 @@
     return(NULL)
   n <- length(res$par)
   if (.plain_number(lower) && .plain_number(upper)) {
+    # (no NA among them)
     lo <- rep.int(lower, n)
     up <- rep.int(upper, n)
   } else {
     lo <- rep_len(as.double(lower), n)
     up <- rep_len(as.double(upper), n)
+    lo[is.na(lo)] <- -Inf
+    up[is.na(up)] <- Inf
   }
-  lo[is.na(lo)] <- -Inf
-  up[is.na(up)] <- Inf
   used <- .subset2(res$scaling, "parscale")
   names(used) <- NULL
   x <- res$par

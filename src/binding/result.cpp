@@ -396,3 +396,43 @@ extern "C" SEXP kkt_solver_pass(SEXP x_s, SEXP g_s, SEXP f_s, SEXP delta_s,
   UNPROTECT(1);
   return out;
 }
+
+// The automatic variable scales of a point x without bounds (R/scaling.R,
+// .auto_parscale): each value's magnitude (1 for 0) where it lies outside
+// the band [band[0], band[1]], kept within [limits[0], limits[1]]; 1 for
+// the others. lo and up: the bounds of the n values, without NA. NULL
+// unless every lower bound is -Inf, every upper bound Inf and every value
+// finite: R scales the other points itself.
+extern "C" SEXP auto_parscale_unbounded(SEXP x_s, SEXP lo_s, SEXP up_s,
+                                        SEXP band_s, SEXP limits_s) {
+  const R_xlen_t n = Rf_xlength(x_s);
+  if (Rf_xlength(lo_s) != n || Rf_xlength(up_s) != n ||
+      TYPEOF(band_s) != REALSXP || TYPEOF(limits_s) != REALSXP ||
+      XLENGTH(band_s) != 2 || XLENGTH(limits_s) != 2)
+    Rf_error("Rudirod internal error: auto_parscale_unbounded arguments");
+  x_s = PROTECT(Rf_coerceVector(x_s, REALSXP));
+  lo_s = PROTECT(Rf_coerceVector(lo_s, REALSXP));
+  up_s = PROTECT(Rf_coerceVector(up_s, REALSXP));
+  const double *x = REAL(x_s), *lo = REAL(lo_s), *up = REAL(up_s);
+  for (R_xlen_t i = 0; i < n; i++)
+    if (!(lo[i] == R_NegInf && up[i] == R_PosInf) || !R_finite(x[i])) {
+      UNPROTECT(3);
+      return R_NilValue;
+    }
+  const double band_lo = REAL(band_s)[0], band_hi = REAL(band_s)[1],
+               lim_lo = REAL(limits_s)[0], lim_hi = REAL(limits_s)[1];
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  double* ps = REAL(out);
+  for (R_xlen_t i = 0; i < n; i++) {
+    double size = x[i] == 0 ? 1.0 : std::fabs(x[i]);
+    if (size < band_lo || size > band_hi) {
+      if (size < lim_lo) size = lim_lo;
+      if (size > lim_hi) size = lim_hi;
+      ps[i] = size;
+    } else {
+      ps[i] = 1.0;
+    }
+  }
+  UNPROTECT(4);
+  return out;
+}

@@ -50,26 +50,12 @@
 # (at x0 where it is 0 at x), but for a location (a calendar year, a
 # position far from 0) the change that would change the objective by its
 # value at the start, to first order (f0 / |g0_j|), where that is ten times
-# smaller.
+# smaller; at least 1e-12 of the largest (1 where all are 0). Made by the
+# binding (variable_sizes) from x and x0 of one length and a single f0;
+# unnamed.
 .variable_sizes <- function(x, x0, f0 = NA, g0 = NULL) {
-  d <- abs(x)
-  if (!all(is.finite(d) & d != 0)) {
-    d[!is.finite(d)] <- 0
-    zero <- d == 0
-    d[zero] <- abs(x0[zero])
-    d[!is.finite(d)] <- 0
-  }
-  if (length(g0) == length(x) && isTRUE(is.finite(f0) && f0 != 0)) {
-    move <- abs(f0) / abs(g0)
-    loc <- is.finite(move) & move > 0 & 10 * move < d
-    d[loc] <- move[loc]
-  }
-  big <- max(d, 0)
-  if (big == 0) return(rep(1, length(x)))
-  # at least 1e-12 of the largest (d holds no NA)
-  small <- d < 1e-12 * big
-  d[small] <- 1e-12 * big
-  d
+  .Call(variable_sizes, as.double(x), as.double(x0), as.double(f0),
+        if (!is.null(g0)) as.double(g0))
 }
 
 # The constraints at x: values, bounds, sizes and gradient rows of the

@@ -419,6 +419,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"result_tables", routine(&result_tables), 5},
       {"kkt_solver_pass", routine(&kkt_solver_pass), 14},
       {"auto_parscale_unbounded", routine(&auto_parscale_unbounded), 5},
+      {"variable_sizes", routine(&variable_sizes), 4},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);

@@ -436,3 +436,50 @@ extern "C" SEXP auto_parscale_unbounded(SEXP x_s, SEXP lo_s, SEXP up_s,
   UNPROTECT(4);
   return out;
 }
+
+// The size of each variable in the verdict's test (R/verdict.R,
+// .variable_sizes): |x_j|, or |x0_j| where x_j is 0 or not finite (0 where
+// neither is a finite number), or for a location f0 / |g0_j| where that is
+// finite, above 0 and ten times smaller (with f0 finite and not 0, and a
+// gradient g0 of n values; NULL for none); at least 1e-12 of the largest
+// size, and 1 for every variable where all are 0. x and x0: n doubles, f0
+// one double.
+extern "C" SEXP variable_sizes(SEXP x_s, SEXP x0_s, SEXP f0_s, SEXP g0_s) {
+  const R_xlen_t n = XLENGTH(x_s);
+  if (TYPEOF(x_s) != REALSXP || TYPEOF(x0_s) != REALSXP ||
+      XLENGTH(x0_s) != n || TYPEOF(f0_s) != REALSXP || XLENGTH(f0_s) != 1 ||
+      (g0_s != R_NilValue && TYPEOF(g0_s) != REALSXP))
+    Rf_error("Rudirod internal error: variable_sizes arguments");
+  const double *x = REAL(x_s), *x0 = REAL(x0_s);
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  double* d = REAL(out);
+  for (R_xlen_t j = 0; j < n; j++) {
+    double v = std::fabs(x[j]);
+    if (!R_finite(v)) v = 0;
+    if (v == 0) {
+      v = std::fabs(x0[j]);
+      if (!R_finite(v)) v = 0;
+    }
+    d[j] = v;
+  }
+  const double f0 = REAL(f0_s)[0];
+  if (g0_s != R_NilValue && XLENGTH(g0_s) == n && R_finite(f0) && f0 != 0) {
+    const double* g0 = REAL(g0_s);
+    for (R_xlen_t j = 0; j < n; j++) {
+      const double move = std::fabs(f0) / std::fabs(g0[j]);
+      if (R_finite(move) && move > 0 && 10 * move < d[j]) d[j] = move;
+    }
+  }
+  double big = 0;
+  for (R_xlen_t j = 0; j < n; j++)
+    if (d[j] > big) big = d[j];
+  if (big == 0) {
+    for (R_xlen_t j = 0; j < n; j++) d[j] = 1;
+  } else {
+    const double floor = 1e-12 * big;
+    for (R_xlen_t j = 0; j < n; j++)
+      if (d[j] < floor) d[j] = floor;
+  }
+  UNPROTECT(1);
+  return out;
+}

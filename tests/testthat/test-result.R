@@ -113,12 +113,16 @@ test_that("call_zefmin attaches counters, end measures, active set and history",
   expect_identical(info$code, 0L)
   expect_true(all(info$counts[1:2] > 0))
   expect_identical(info$active, c(0L, 0L, 0L, 0L, 1L, 0L))
-  # the history's columns carry the names of the result's elements of one
-  # step, from "step.nr" to "infeas"
+  # the history is the result's data frame: its columns carry the names of
+  # the result's elements of one step, from "step.nr" to "infeas", and the
+  # run's number
+  expect_s3_class(info$history, "data.frame")
   expect_identical(names(info$history),
-                   result_names[match("step.nr", result_names):match("infeas", result_names)])
-  expect_identical(unname(lengths(info$history)), rep(info$steps, 32L))
+                   c(result_names[match("step.nr", result_names):match("infeas", result_names)],
+                     "run"))
+  expect_identical(nrow(info$history), info$steps)
   expect_identical(info$history$step.nr, as.double(seq_len(info$steps)))
+  expect_identical(info$history$run, rep(1L, info$steps))
   expect_identical(info$kkt[["nres"]], 3)
   # Without the key "history" (read as NA, true) the table comes too;
   # FALSE leaves it out.

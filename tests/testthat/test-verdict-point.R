@@ -84,3 +84,28 @@ test_that("the binding's measures of a common end equal the verdict's own", {
                       s$value, s$lower, s$upper, s$size, s$reach, t$u,
                       c(FALSE, FALSE), 1e-5, 1e-6))
 })
+
+test_that("the variables' sizes follow their rules", {
+  cases <- list(
+    magnitudes = list(x = c(-2, 0.5), x0 = c(9, 9), f0 = NA, g0 = NULL,
+                      want = c(2, 0.5)),
+    `0 or not finite at x: the start's` =
+      list(x = c(0, NaN, Inf), x0 = c(3, -4, NA), f0 = NA, g0 = NULL,
+           want = c(3, 4, 4e-12)),
+    `a location: f0 / |g0| ten times smaller` =
+      list(x = c(2000, 1), x0 = c(1990, 1), f0 = 5, g0 = c(-1, 1),
+           want = c(5, 1)),
+    `no location without f0` =
+      list(x = c(2000, 1), x0 = c(1990, 1), f0 = 0, g0 = c(-1, 1),
+           want = c(2000, 1)),
+    `all 0` = list(x = c(0, 0), x0 = c(0, 0), f0 = 1, g0 = c(1, 1),
+                   want = c(1, 1)),
+    `at least 1e-12 of the largest` =
+      list(x = c(1e6, 1e-9), x0 = c(1, 1), f0 = NA, g0 = NULL,
+           want = c(1e6, 1e-6)))
+  for (nm in names(cases)) {
+    k <- cases[[nm]]
+    expect_identical(Rudirod:::.variable_sizes(k$x, k$x0, k$f0, k$g0),
+                     k$want, info = nm)
+  }
+})

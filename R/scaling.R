@@ -285,10 +285,11 @@
   # its size is mostly a constant: its changes over the variables' sizes
   # (the gradient times max(1, |y|)) are a tiny part of it
   size <- abs(f0 / fnscale)
-  change <- max(0, abs(g) * .vmax(abs(y0), 1), na.rm = TRUE) / abs(fnscale)
-  if (is.finite(size) && size > .objective_huge[1L] &&
-      change >= .objective_huge[3L] * size)
-    s$sf <- .objective_huge[2L] / size
+  if (is.finite(size) && size > .objective_huge[1L]) {
+    change <- max(0, abs(g) * .vmax(abs(y0), 1), na.rm = TRUE) / abs(fnscale)
+    if (change >= .objective_huge[3L] * size)
+      s$sf <- .objective_huge[2L] / size
+  }
   if (m > 0L) {
     J <- if (!is.null(J0)) matrix(as.double(J0), m) * rep(ps, each = m) else {
       s$con_slopes <- .start_slopes(con_at, y0, c0, s, ylo, yup, step)

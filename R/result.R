@@ -10,7 +10,9 @@
 # values `con_names`, the scaling, the control list as the solver read it,
 # the user's fnscale, the evaluator `ev` and the start against which the
 # verdict judges the end (kept as the attribute "zefmin.start" for a second
-# run).
+# run). The result ends with the scaling, the calls and the derivatives
+# that the run used (FALSE: differenced; the hints of print() depend on
+# them).
 .zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)
@@ -36,13 +38,16 @@
     res, A = prob$A, con_values = if (m > 0L) ev$con_values,
     con_names = con_names,
     lower = list(prob$lo, prob$lin_lo, con_b$lo),
-    upper = list(prob$up, prob$lin_up, con_b$up))
-  res$scaling <- .scaling_factors(scl, prob$par_names,
-                                  if (!is.null(prob$A)) rownames(prob$A),
-                                  con_names)
-  # every call of the user's functions in the run: the checks at the start,
-  # the solver's, the verdict's
-  res$calls <- ev$calls(evaluations)
+    upper = list(prob$up, prob$lin_up, con_b$up),
+    last = function() list(
+      scaling = .scaling_factors(scl, prob$par_names,
+                                 if (!is.null(prob$A)) rownames(prob$A),
+                                 con_names),
+      # every call of the user's functions in the run: the checks at the
+      # start, the solver's, the verdict's
+      calls = ev$calls(evaluations),
+      derivatives = c(gr = ctrl$analyt.gr,
+                      con.jac = if (m > 0L) ctrl$analyt.jac else NA)))
   attr(res, "zefmin.start") <- start
   res
 }
@@ -111,8 +116,10 @@
 # named "step.nr" ... "infeas", "fx" in the units of fn, NA while the solver
 # works on feasibility alone and does not evaluate fn, "b2n0" and "b2n" NA
 # where they were not computed, and "run": 1, 2 for the steps of a second
-# run, see .join_runs).
-.complete_result <- function(res, A, con_values, con_names, lower, upper) {
+# run, see .join_runs); then the parts that the function `last` lists,
+# called once the constraint values are known (it may count their calls).
+.complete_result <- function(res, A, con_values, con_names, lower, upper,
+                             last = function() NULL) {
   info <- attr(res, "zefmin.run", exact = TRUE)
   par <- res$par
   names(par) <- NULL
@@ -134,14 +141,13 @@
   # c() (the subset drops the attribute "zefmin.run" too) rather than a
   # new list for each element added
   nm <- names(res)
-  res <- c(res[nm != "success" & nm != "kkt"],
-           list(success = res$success, counts = info$counts,
+  parts <- list(success = res$success, counts = info$counts,
                 steps = info$steps, kkt = res$kkt,
                 constraints = list(linear = lin, nonlinear = con),
                 multipliers = tables$multipliers, bounds = tables$bounds,
-                active = tables$active))
-  if (!is.null(info$history)) res$history <- info$history
-  res
+                active = tables$active, history = info$history)
+  if (is.null(info$history)) parts$history <- NULL
+  c(res[nm != "success" & nm != "kkt"], parts, last())
 }
 
 # Whether the point of a result is feasible by the verdict's test: its

@@ -147,10 +147,6 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
          c = if (m > 0L) as.double(vals$c), g = at_start$g)
   res <- .zefmin_result(res, prob, con_b, names(vals$c), scl, ctrl,
                         user_fnscale, ev, verdict_start)
-  # which derivatives of the user the run used (FALSE: differenced); the
-  # hints of print() depend on it
-  res$derivatives <- c(gr = ctrl$analyt.gr,
-                       con.jac = if (m > 0L) ctrl$analyt.jac else NA)
   # (classed last: `$` on a classed list looks for a method first)
   class(res) <- "zefmin"
   # made only for a further run

@@ -9,14 +9,18 @@
 # `up`), the matrix `A` of the linear constraints with their number `nlin`
 # and bounds (`lin_lo`, `lin_up`). A bound NA is none. zefmin() has checked
 # par and the functions (.check_par_and_functions) before its first run.
+#
+# Bound arguments that are single doubles, not NA, without attributes
+# (plain_numbers, in the binding) are recycled by rep.int(), as
+# .expand_bound recycles them.
 .check_problem <- function(par, lower, upper, A, lin.lower, lin.upper) {
   n <- length(par)
   # the common case at once: no matrix, and single numbers for the bounds
   # of the variables that .check_bound_pair takes and for those of the
   # (absent) rows
-  if (is.null(A) && .plain_number(lower) && .plain_number(upper) &&
-      lower < Inf && upper > -Inf && lower <= upper &&
-      .plain_number(lin.lower) && .plain_number(lin.upper))
+  if (is.null(A) &&
+      .Call(plain_numbers, list(lower, upper, lin.lower, lin.upper)) &&
+      lower < Inf && upper > -Inf && lower <= upper)
     return(list(par_names = names(par), x0 = as.double(par), n = n,
                 lo = rep.int(lower, n), up = rep.int(upper, n), A = NULL,
                 nlin = 0L, lin_lo = numeric(0), lin_up = numeric(0)))
@@ -30,12 +34,6 @@
   .check_bound_pair(lin_lo, lin_up, "lin.lower", "lin.upper")
   list(par_names = names(par), x0 = as.double(par), n = n, lo = lo, up = up,
        A = A, nlin = nlin, lin_lo = lin_lo, lin_up = lin_up)
-}
-
-# Whether a bound argument is a single double that is not NA and has no
-# attributes: .expand_bound recycles it as rep.int() does.
-.plain_number <- function(b) {
-  is.double(b) && length(b) == 1L && !is.na(b) && is.null(attributes(b))
 }
 
 # The start point and the user's functions of a problem, checked before

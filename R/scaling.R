@@ -420,7 +420,7 @@
   if (!isTRUE(ctrl$scale) || !(length(given) == 1L && is.na(given)))
     return(NULL)
   n <- length(res$par)
-  if (.plain_number(lower) && .plain_number(upper)) {
+  if (.Call(plain_numbers, list(lower, upper))) {
     # (no NA among them)
     lo <- rep.int(lower, n)
     up <- rep.int(upper, n)

@@ -145,7 +145,7 @@
   move <- function(con_lo, con_up)
     move_given(.con_bounds_as_given(con_lo, con_up))
   # (single plain numbers are their own recycling)
-  given <- if (.plain_number(con.lower) && .plain_number(con.upper))
+  given <- if (.Call(plain_numbers, list(con.lower, con.upper)))
     list(lower = con.lower, upper = con.upper) else
     .con_bounds_as_given(con.lower, con.upper)
   y <- move_given(given)

@@ -483,3 +483,18 @@ extern "C" SEXP variable_sizes(SEXP x_s, SEXP x0_s, SEXP f0_s, SEXP g0_s) {
   UNPROTECT(1);
   return out;
 }
+
+// Whether every element of the list `args` is a single double that is not
+// NA and has no attributes: a bound argument that R recycles as rep.int()
+// does (R/problem.R); TRUE or FALSE.
+extern "C" SEXP plain_numbers(SEXP args) {
+  if (TYPEOF(args) != VECSXP)
+    Rf_error("Rudirod internal error: plain_numbers arguments");
+  int plain = 1;
+  for (R_xlen_t i = 0; plain && i < XLENGTH(args); i++) {
+    SEXP b = VECTOR_ELT(args, i);
+    plain = TYPEOF(b) == REALSXP && XLENGTH(b) == 1 && !ISNA(REAL(b)[0]) &&
+            !ISNAN(REAL(b)[0]) && ATTRIB(b) == R_NilValue;
+  }
+  return Rf_ScalarLogical(plain);
+}

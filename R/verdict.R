@@ -366,6 +366,10 @@
   names(g) <- NULL
   u <- res$u
   names(u) <- NULL
+  # (read once: a name near the end of the solver's list takes a search of
+  # all its names)
+  value <- res$value
+  code <- res$convergence
   n <- length(x)
   sgn <- if (fnscale < 0) -1 else 1
   m <- length(prob$con_lo)
@@ -379,7 +383,7 @@
     # by the binding where it can (.kkt_measures)
     reach <- delta
     reach[reach == 0] <- 1
-    k <- .Call(kkt_solver_pass, x, sgn * g, sgn * res$value,
+    k <- .Call(kkt_solver_pass, x, sgn * g, sgn * value,
                delta, sgn * start$f, x, prob$lo, prob$up, delta, reach,
                u * abs(fnscale), fixed, solver[["epsx"]],
                solver[["delmin"]])
@@ -391,7 +395,7 @@
       sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
                                  prob$lin_lo, prob$lin_up, cv, J,
                                  prob$con_lo, prob$con_up, start)
-      .kkt_measures(x, sgn * g, sgn * res$value, delta,
+      .kkt_measures(x, sgn * g, sgn * value, delta,
                     sgn * start$f, sides, u = u * abs(fnscale),
                     fixed = fixed, epsx = solver[["epsx"]],
                     delmin = solver[["delmin"]])
@@ -405,12 +409,12 @@
   lin <- if (!is.null(prob$A)) drop(prob$A %*% x) else numeric(0)
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
-  unresolved <- if (!is.null(flat) && any(flat) && res$convergence %in% 0:7)
-    length(.unresolved_components(flat, x, delta, res$value, prob$lo,
+  unresolved <- if (!is.null(flat) && any(flat) && code %in% 0:7)
+    length(.unresolved_components(flat, x, delta, value, prob$lo,
                                   prob$up, objective)) else 0L
-  res$kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
-  code <- res$convergence
-  pass <- .kkt_pass(res$kkt, .solver_test(code, solver, scl$sf))
+  kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
+  res$kkt <- kkt
+  pass <- .kkt_pass(kkt, .solver_test(code, solver, scl$sf))
   if (!is.na(code) && (code == 0L || code == 1L) && !pass) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
@@ -423,7 +427,7 @@
   # variables were too short to see how far the objective still falls.
   promised <- info$descent * abs(fnscale) / scl$sf
   res$success <- !is.na(code) && ((code >= 0L && code <= 7L && pass) ||
-                                      (code == -2L && .kkt_pass(res$kkt, FALSE) &&
-                                         !isTRUE(promised > res$kkt[["stationarity.tol"]])))
+                                      (code == -2L && .kkt_pass(kkt, FALSE) &&
+                                         !isTRUE(promised > kkt[["stationarity.tol"]])))
   res
 }

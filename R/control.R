@@ -150,9 +150,11 @@ zefmin_control <- function(...) {
   # Every derivative given is used and only the missing ones are
   # differenced; analyt = FALSE differences all of them.
   not_false <- is.na(analyt) || analyt
-  ctrl$analyt.gr <- not_false && has_gr
-  ctrl$analyt.jac <- not_false && (m == 0L || has_jac)
-  ctrl$analyt <- ctrl$analyt.gr && ctrl$analyt.jac
+  gr <- not_false && has_gr
+  jac <- not_false && (m == 0L || has_jac)
+  # (a checked control list holds neither flag: both appended by one c())
+  ctrl <- c(ctrl, list(analyt.gr = gr, analyt.jac = jac))
+  ctrl$analyt <- gr && jac
   if (has_callback) ctrl$report <- TRUE
   ctrl
 }

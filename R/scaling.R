@@ -209,14 +209,6 @@
 # magnitudes of their finite bounds.
 .value_size <- function(v, lo, up) .vmax(abs(v), .bound_size(lo, up))
 
-# A bound in the scaled variables; bounds that the solver takes for none
-# stay none.
-.scale_bound <- function(b, ps) {
-  none <- !is.na(b) & abs(b) >= .solver_infinity
-  if (any(none)) b[none] <- sign(b[none]) * Inf
-  b / ps
-}
-
 # Forward differences of `f` (a vector function of the user's point) at the
 # solver's start point y0, in the scaled variables and inside the bounds:
 # the slopes that the factors of a function given without its derivative

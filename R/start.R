@@ -133,8 +133,11 @@
 # units (`x`), and whether the bounds of con as given hold no finite one
 # (`con_free`).
 .start_point <- function(prob, scl, ctrl, con.lower, con.upper) {
-  y_lo <- .scale_bound(prob$lo, scl$ps)
-  y_up <- .scale_bound(prob$up, scl$ps)
+  # the bounds in the scaled variables; those that the solver takes for
+  # none stay none (made by the binding, scaled_bounds)
+  yb <- .Call(scaled_bounds, prob$lo, prob$up, scl$ps)
+  y_lo <- yb$lower
+  y_up <- yb$upper
   y_given <- prob$x0 / scl$ps
   # the bounds of .solver_bounds, those of con as given appended
   lin_lo <- prob$lin_lo * scl$sl

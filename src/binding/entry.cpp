@@ -421,6 +421,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"auto_parscale_unbounded", routine(&auto_parscale_unbounded), 5},
       {"variable_sizes", routine(&variable_sizes), 4},
       {"plain_numbers", routine(&plain_numbers), 1},
+      {"scaled_bounds", routine(&scaled_bounds), 3},
       {nullptr, nullptr, 0}};
   R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
   R_useDynamicSymbols(dll, FALSE);

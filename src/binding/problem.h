@@ -163,6 +163,8 @@ SEXP kkt_solver_pass(SEXP x, SEXP g, SEXP f, SEXP delta, SEXP f0, SEXP value,
                      SEXP fixed, SEXP epsx, SEXP delmin);
 // The sizes of the variables in the verdict's test (result.cpp).
 SEXP variable_sizes(SEXP x, SEXP x0, SEXP f0, SEXP g0);
+// The bounds of the variables in the scaled variables (result.cpp).
+SEXP scaled_bounds(SEXP lo, SEXP up, SEXP ps);
 // Whether bound arguments are single plain doubles (result.cpp).
 SEXP plain_numbers(SEXP args);
 // The automatic variable scales of a point without bounds (result.cpp).

@@ -498,3 +498,32 @@ extern "C" SEXP plain_numbers(SEXP args) {
   }
   return Rf_ScalarLogical(plain);
 }
+
+// The bounds lo and up of n variables in the scaled variables (x /
+// parscale ps, R/start.R): a bound at or beyond the solver's stand-in for
+// infinity in magnitude becomes an infinite one of its sign, NA stays NA
+// (no bound). list(lower, upper).
+extern "C" SEXP scaled_bounds(SEXP lo_s, SEXP up_s, SEXP ps_s) {
+  const R_xlen_t n = XLENGTH(ps_s);
+  if (TYPEOF(lo_s) != REALSXP || TYPEOF(up_s) != REALSXP ||
+      TYPEOF(ps_s) != REALSXP || XLENGTH(lo_s) != n || XLENGTH(up_s) != n)
+    Rf_error("Rudirod internal error: scaled_bounds arguments");
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
+  const double* ps = REAL(ps_s);
+  for (int side = 0; side < 2; side++) {
+    const double* b = REAL(side == 0 ? lo_s : up_s);
+    SEXP v = Rf_allocVector(REALSXP, n);
+    SET_VECTOR_ELT(out, side, v);
+    double* y = REAL(v);
+    for (R_xlen_t i = 0; i < n; i++) {
+      double bi = b[i];
+      if (!ISNAN(bi) && std::fabs(bi) >= zefmin::kSolverInfinity)
+        bi = bi > 0 ? R_PosInf : R_NegInf;
+      y[i] = bi / ps[i];
+    }
+  }
+  const char* names[2] = {"lower", "upper"};
+  zefmin::set_names(out, names, 2);
+  UNPROTECT(1);
+  return out;
+}

@@ -314,3 +314,12 @@ test_that("a huge objective comes down by its value, a large constant does not",
                                    numeric(0), numeric(0))
   expect_equal(s$sf, 1)
 })
+
+test_that("bounds in the scaled variables keep no bound as none", {
+  # a bound at or beyond the solver's 1e20 is no bound of its sign, NA
+  # stays NA, the others are divided by the variable's scale
+  b <- .Call(Rudirod:::scaled_bounds, c(NA, -1e20, 4, -Inf),
+             c(1e20, 3e30, NA, 6), c(2, 1e-8, 4, 3))
+  expect_identical(b, list(lower = c(NA, -Inf, 1, -Inf),
+                           upper = c(Inf, Inf, NA, 2)))
+})

@@ -13,9 +13,10 @@
 //     points that differ from it in one coordinate (the points of the
 //     differences there, the line searches of a step that moves one
 //     variable), a few per coordinate; a point that differs from the
-//     anchor, the last point and the last few anchors in more than one
-//     coordinate becomes the anchor (the last point or an earlier anchor
-//     near it does otherwise), and the last few anchors stay known. The
+//     anchor, the last point, the anchor's points and the last few anchors
+//     in more than one coordinate becomes the anchor (the last point, a
+//     point of the anchor's or an earlier anchor near it does otherwise),
+//     and the last few anchors stay known. The
 //     answers at the start
 //     point and at the points of the start slopes (R/scaling.R) come in as
 //     the first anchor and its points.
@@ -64,6 +65,11 @@ struct ValueStore {
   // room for an earlier anchor that becomes the anchor again
   double* spare = nullptr;  // n
   double* spare_val = nullptr;  // k
+  // room for the points of one coordinate while one of them becomes the
+  // anchor (cap coordinates and their values, and the anchor's values)
+  double* move_coord = nullptr;
+  double* move_val = nullptr;
+  double* move_anchor_val = nullptr;  // k
 };
 
 // Room for the points of every difference scheme along one coordinate (the
@@ -73,8 +79,12 @@ struct ValueStore {
 const int kPerCoordinate = 6;
 // The anchors kept besides the current one: a point left for a trial step
 // that is not taken is the anchor again afterwards, and the returned point
-// is often one of them.
-const int kOldAnchors = 4;
+// is often one of them; and the trial points of a step-size selection (each
+// an anchor of its own) come back when a step is tried again after the
+// metric's restart, or when the full step of each iteration ends on the
+// same corner of the box. A lookup leaves an anchor at its second
+// differing coordinate, so the many cost little.
+const int kOldAnchors = 32;
 const double kStoreBudget = 4.0 * 1024 * 1024;
 
 double* alloc_doubles(long long len) {
@@ -106,6 +116,9 @@ void store_init(ValueStore* s, int n, int k) {
       s->count[i] = s->next[i] = 0;
       s->coord[i] = s->vals[i] = nullptr;
     }
+    s->move_coord = alloc_doubles(s->cap);
+    s->move_val = alloc_doubles(static_cast<long long>(s->cap) * k);
+    s->move_anchor_val = alloc_doubles(k);
   }
 }
 
@@ -120,6 +133,18 @@ int differing(const double* p, const double* x, int n) {
     }
   }
   return at;
+}
+
+// Whether x differs from p in exactly two coordinates, *c1 < *c2.
+int differing_two(const double* p, const double* x, int n, int* c1, int* c2) {
+  int found = 0;
+  for (int i = 0; i < n; i++) {
+    if (x[i] == p[i]) continue;
+    if (found == 2) return 0;
+    *(found == 0 ? c1 : c2) = i;
+    found++;
+  }
+  return found == 2;
 }
 
 const double* store_lookup(const ValueStore* s, const double* x) {
@@ -169,6 +194,68 @@ void store_new_anchor(ValueStore* s, const double* x, const double* v) {
   s->ntouched = 0;
 }
 
+// Keeps the values v at the point that differs from the anchor in
+// coordinate i only, where it is xi (the newest cap points per coordinate).
+void store_put(ValueStore* s, int i, double xi, const double* v) {
+  if (s->coord[i] == nullptr) {
+    s->coord[i] = alloc_doubles(s->cap);
+    s->vals[i] = alloc_doubles(static_cast<long long>(s->cap) * s->k);
+  }
+  if (s->count[i] == 0) s->touched[s->ntouched++] = i;
+  int e = 0;
+  while (e < s->count[i] && s->coord[i][e] != xi) e++;
+  if (e == s->count[i]) {
+    if (s->count[i] < s->cap) {
+      s->count[i]++;
+    } else {
+      e = s->next[i];
+      s->next[i] = (s->next[i] + 1) % s->cap;
+    }
+  }
+  s->coord[i][e] = xi;
+  std::memcpy(s->vals[i] + static_cast<long long>(e) * s->k, v,
+              sizeof(double) * s->k);
+}
+
+// When x differs from the anchor in two coordinates and agrees in one of
+// them with a point held there (the anchor moved along that coordinate to
+// a new iterate, whose differences along it came first): that point becomes
+// the anchor, with the old anchor and its other points in that coordinate
+// as its points there. Returns whether it did.
+int store_move_anchor(ValueStore* s, const double* x) {
+  int c1 = 0, c2 = 0;
+  if (!differing_two(s->anchor, x, s->n, &c1, &c2)) return 0;
+  for (int pass = 0; pass < 2; pass++) {
+    const int c = pass == 0 ? c1 : c2;
+    int e = 0;
+    while (e < s->count[c] && s->coord[c][e] != x[c]) e++;
+    if (e == s->count[c]) continue;
+    // the coordinate's other points, and the anchor, before they are cleared
+    const long long k = s->k;
+    int kept = 0;
+    for (int t = 0; t < s->count[c]; t++) {
+      if (t == e) continue;
+      s->move_coord[kept] = s->coord[c][t];
+      std::memcpy(s->move_val + kept * k, s->vals[c] + t * k,
+                  sizeof(double) * k);
+      kept++;
+    }
+    const double old_c = s->anchor[c];
+    const int old_known = s->anchor_known;
+    if (old_known)
+      std::memcpy(s->move_anchor_val, s->anchor_val, sizeof(double) * k);
+    std::memcpy(s->spare, s->anchor, sizeof(double) * s->n);
+    s->spare[c] = x[c];
+    std::memcpy(s->spare_val, s->vals[c] + e * k, sizeof(double) * k);
+    store_new_anchor(s, s->spare, s->spare_val);
+    for (int t = 0; t < kept; t++)
+      store_put(s, c, s->move_coord[t], s->move_val + t * k);
+    if (old_known) store_put(s, c, old_c, s->move_anchor_val);
+    return 1;
+  }
+  return 0;
+}
+
 // Keeps the values v at x; `last`: x becomes the last point.
 void store_insert(ValueStore* s, const double* x, const double* v, int last) {
   if (!s->has_anchor) {
@@ -181,6 +268,9 @@ void store_insert(ValueStore* s, const double* x, const double* v, int last) {
       store_new_anchor(s, s->last, s->last_val);
       i = differing(s->anchor, x, s->n);
     }
+    // or near one of the anchor's points (see store_move_anchor)
+    if (i == -2 && s->cap > 0 && store_move_anchor(s, x))
+      i = differing(s->anchor, x, s->n);
     // or near an earlier anchor (the differences at a point left for trial
     // steps that were not taken): that one is the anchor again
     for (int o = 0; i == -2 && o < s->nold; o++) {
@@ -198,24 +288,7 @@ void store_insert(ValueStore* s, const double* x, const double* v, int last) {
     } else if (i == -2) {
       store_new_anchor(s, x, v);
     } else if (s->cap > 0) {
-      if (s->coord[i] == nullptr) {
-        s->coord[i] = alloc_doubles(s->cap);
-        s->vals[i] = alloc_doubles(static_cast<long long>(s->cap) * s->k);
-      }
-      if (s->count[i] == 0) s->touched[s->ntouched++] = i;
-      int e = 0;
-      while (e < s->count[i] && s->coord[i][e] != x[i]) e++;
-      if (e == s->count[i]) {
-        if (s->count[i] < s->cap) {
-          s->count[i]++;
-        } else {
-          e = s->next[i];
-          s->next[i] = (s->next[i] + 1) % s->cap;
-        }
-      }
-      s->coord[i][e] = x[i];
-      std::memcpy(s->vals[i] + static_cast<long long>(e) * s->k, v,
-                  sizeof(double) * s->k);
+      store_put(s, i, x[i], v);
     }
   }
   if (last) {

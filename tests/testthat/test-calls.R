@@ -107,6 +107,36 @@ test_that("the calls add up over both runs of a repeated solve", {
   }
 })
 
+test_that("points a run comes back to are answered from the caches", {
+  # HS19 with values only: the iterate moves along x1 with x2 on its bound,
+  # so that the differences along x1 at the new iterate come before those
+  # along x2 and then again for a newly active constraint. Powell's badly
+  # scaled function without scaling: the step-size selection tries the
+  # points of a failed step once more after the metric's restart.
+  hs19 <- list(fn = function(x) (x[1] - 10)^3 + (x[2] - 20)^3,
+               con = function(x) c((x[1] - 5)^2 + (x[2] - 5)^2 - 100,
+                                   -(x[2] - 5)^2 - (x[1] - 6)^2 + 82.81))
+  powell <- list(
+    fn = function(x) (1e4 * x[1] * x[2] - 1)^2 + (exp(-x[1]) + exp(-x[2]) - 1.0001)^2,
+    gr = function(x) {
+      a <- 1e4 * x[1] * x[2] - 1
+      b <- exp(-x[1]) + exp(-x[2]) - 1.0001
+      c(2 * a * 1e4 * x[2] - 2 * b * exp(-x[1]), 2 * a * 1e4 * x[1] - 2 * b * exp(-x[2]))
+    })
+  cases <- list(
+    hs19 = list(funs = hs19, solve = function(f) zefmin(
+      c(20.1, 5.84), f$fn, lower = c(13, 0), upper = 100, con = f$con,
+      con.lower = 0, control = list(silent = TRUE, scale = FALSE))),
+    powell = list(funs = powell, solve = function(f) zefmin(
+      c(0, 1), f$fn, f$gr, control = list(silent = TRUE, scale = FALSE))))
+  for (nm in names(cases)) {
+    rec <- recording(cases[[nm]]$funs)
+    r <- cases[[nm]]$solve(rec$funs)
+    expect_identical(sum(rec$repeats()), 0L, info = nm)
+    expect_identical(r$calls[names(rec$calls())], rec$calls(), info = nm)
+  }
+})
+
 test_that("print() and summary() show the calls beside the counts", {
   r <- zefmin(c(0, 0), function(x) sum((x - 1)^2), control = list(silent = TRUE))
   for (out in list(capture.output(print(r)), capture.output(summary(r)))) {

@@ -2,7 +2,8 @@
 # a user's control list into them.
 
 # Defaults of every control key the solver reads. NA for "analyt" means
-# "decided by the gradients given"; NA for "tau", "epsx" and "delmin" means
+# "decided by the gradients given"; NA for "tau0" means "from the number of
+# nonlinear constraints" (.problem_control); NA for "tau", "epsx" and "delmin" means
 # "derived by the solver". "history" returns the history table, "trace"
 # prints a console line every so many steps (0: none). zefmin() adds the
 # per-function derivative flags "analyt.gr" and "analyt.jac", which follow
@@ -16,7 +17,7 @@
   report = FALSE,
   rep.freq = 1L,
   analyt = NA,
-  tau0 = 100,
+  tau0 = NA_real_,
   tau = NA_real_,
   del0 = 1,
   epsx = NA_real_,
@@ -44,7 +45,7 @@
 .control_logical <- c("report", "analyt", "hessian", "te0", "te1", "te2",
                       "te3", "silent", "intakt", "history", "scale")
 # Keys whose value may be NA (meaning: decided elsewhere).
-.control_may_be_na <- c("analyt", "tau", "epsx", "delmin")
+.control_may_be_na <- c("analyt", "tau0", "tau", "epsx", "delmin")
 
 # The control list of zefmin(): the defaults, overridden by the arguments.
 zefmin_control <- function(...) {
@@ -139,7 +140,16 @@ zefmin_control <- function(...) {
 
 # The control list of one problem: the derivative flags that the solver
 # reads, from the derivatives given (has_gr, has_jac) for m nonlinear
-# constraints, and the per-step report that a callback needs.
+# constraints, the per-step report that a callback needs, and tau0 where it
+# is NA: 100, or twice the number m of nonlinear constraints where that is
+# larger. tau0 bounds a sum over the constraints, the violation at the
+# start and at every trial point, and a trial step's violation comes from
+# the curvature of each nonlinear constraint (a step keeps the linear ones
+# as its linearization says): 100 on a thousand of them refuses trial steps
+# whose violation is a tenth per constraint, and the solver crawls towards
+# feasibility (spheres at n = 2000: 526 steps against 66). Counting the rows
+# of A too cost the QP family steps; no problem with fewer than 50
+# nonlinear constraints is touched.
 .problem_control <- function(ctrl, has_gr, has_jac, m, has_callback) {
   have_all <- has_gr && (m == 0L || has_jac)
   # (analyt: TRUE, FALSE or NA, .check_control)
@@ -156,6 +166,7 @@ zefmin_control <- function(...) {
   ctrl <- c(ctrl, list(analyt.gr = gr, analyt.jac = jac))
   ctrl$analyt <- gr && jac
   if (has_callback) ctrl$report <- TRUE
+  if (is.na(ctrl$tau0)) ctrl$tau0 <- max(100, 2 * m)
   ctrl
 }
 

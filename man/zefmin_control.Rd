@@ -52,7 +52,9 @@ zefmin_control(...)
     \item{\code{tau0}}{bound on the constraint violation that separates the
       phase of reaching feasibility: a start point whose summed violation is
       at least this works on feasibility alone, and no trial step may exceed
-      it afterwards (100).}
+      it afterwards. \code{NA} (default): 100, or twice the number of
+      nonlinear constraints (values of \code{con}) where that is larger,
+      since the violation of a trial step is summed over them.}
     \item{\code{tau}}{additive margin of the penalty weights; \code{NA}
       (default) for the solver's value 0.1.}
     \item{\code{del0}}{initial activity tolerance (1); reduced to a quarter

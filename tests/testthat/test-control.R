@@ -12,7 +12,31 @@ test_that("the defaults name every key the solver reads", {
   expect_false(ctl$silent)
   expect_false(ctl$te0)
   expect_false(ctl$intakt)
-  expect_true(is.na(ctl$tau) && is.na(ctl$epsx) && is.na(ctl$delmin))
+  expect_true(is.na(ctl$tau0) && is.na(ctl$tau) && is.na(ctl$epsx) &&
+                is.na(ctl$delmin))
+})
+
+test_that("the bound on the summed violation grows with the number of constraints", {
+  # 60 circles, each violated by 1.88 at the start (a sum of 112.8): above
+  # 100, below twice the number of constraints, so the run starts in its
+  # normal phase unless tau0 = 100 is given; both reach the circles
+  n <- 120
+  circles <- function(x) x[c(TRUE, FALSE)]^2 + x[c(FALSE, TRUE)]^2
+  jac <- function(x) {
+    J <- matrix(0, n / 2, n)
+    J[cbind(rep(seq_len(n / 2), each = 2), seq_len(n))] <- 2 * x
+    J
+  }
+  fn <- function(x) sum((x - seq_len(n) / n)^2)
+  gr <- function(x) 2 * (x - seq_len(n) / n)
+  for (tau0 in c(NA, 100)) {
+    res <- zefmin(rep(1.2, n), fn, gr, con = circles, con.jac = jac,
+                  con.lower = 1, con.upper = 1,
+                  control = list(tau0 = tau0, silent = TRUE))
+    expect_equal(res$history$upsi[1], 60 * 1.88, info = tau0)
+    expect_identical(res$history$phase[1] == -1, !is.na(tau0), info = tau0)
+    expect_true(res$success, info = tau0)
+  }
 })
 
 test_that("overrides are converted to the type the solver reads", {

@@ -224,7 +224,7 @@ test_that("the infeasibility phase evaluates the objective only on the bounds", 
     res <- zefmin(c(5, 0), fn, if (analytic) gr, A = matrix(c(10, 0), 1),
                   lin.lower = 1000)
     expect_identical(res$history$phase[1], -1, info = analytic)
-    expect_gt(res$history$upsi[1], zefmin_control()$tau0)
+    expect_gt(res$history$upsi[1], 100)
     expect_true(res$success, info = analytic)
     expect_equal(res$par, c(110, 1), tolerance = 1e-6, info = analytic)
   }

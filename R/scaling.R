@@ -166,16 +166,9 @@
 # lower target; anything else keeps 1, and so does a function without a
 # finite gradient entry. Within .scale_limits.
 .gradient_factor <- function(g, size, band) {
-  # .row_factors of the single row g, without its matrices
   a <- abs(g)
   a[is.na(a) | a == Inf] <- 0
-  big <- max(0, a)
-  if (is.na(size)) size <- Inf
-  f <- if (big > band$act[2L]) band$to[2L] / big
-    else if (big > 0 && max(big, size) < band$act[1L])
-      band$to[1L] / max(big, size) else 1
-  if (f < .scale_limits[1L]) .scale_limits[1L]
-  else if (f > .scale_limits[2L]) .scale_limits[2L] else f
+  .band_factors(max(0, a), size, band)
 }
 
 # The factor of each row of a matrix of gradients (one row per function),
@@ -195,9 +188,16 @@
       big[i] <- col[i]
     }
   }
+  .band_factors(big, size, band)
+}
+
+# The factors of functions whose largest gradient entries are `big` and
+# whose values have the sizes `size` (NA: not known), by the rules of
+# `band` (see .gradient_factor), within .scale_limits.
+.band_factors <- function(big, size, band) {
   size[is.na(size)] <- Inf
   both <- .vmax(big, size)
-  f <- rep(1, m)
+  f <- rep(1, length(big))
   down <- big > band$act[2L]
   up <- !down & big > 0 & both < band$act[1L]
   f[down] <- band$to[2L] / big[down]
@@ -412,16 +412,10 @@
   if (!isTRUE(ctrl$scale) || !(length(given) == 1L && is.na(given)))
     return(NULL)
   n <- length(res$par)
-  if (.Call(plain_numbers, list(lower, upper))) {
-    # (no NA among them)
-    lo <- rep.int(lower, n)
-    up <- rep.int(upper, n)
-  } else {
-    lo <- rep_len(as.double(lower), n)
-    up <- rep_len(as.double(upper), n)
-    lo[is.na(lo)] <- -Inf
-    up[is.na(up)] <- Inf
-  }
+  lo <- rep_len(as.double(lower), n)
+  up <- rep_len(as.double(upper), n)
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
   used <- .subset2(res$scaling, "parscale")
   names(used) <- NULL
   x <- res$par

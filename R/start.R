@@ -139,18 +139,13 @@
   y_lo <- yb$lower
   y_up <- yb$upper
   y_given <- prob$x0 / scl$ps
-  # the bounds of .solver_bounds, those of con as given appended
-  lin_lo <- prob$lin_lo * scl$sl
-  lin_up <- prob$lin_up * scl$sl
-  move_given <- function(con)
-    .start_in_bounds(y_given, c(y_lo, lin_lo, con$lower),
-                     c(y_up, lin_up, con$upper), ctrl$del0)
+  move_given <- function(con) {
+    b <- .solver_bounds(y_lo, y_up, prob, scl, con$lower, con$upper)
+    .start_in_bounds(y_given, b$lower, b$upper, ctrl$del0)
+  }
   move <- function(con_lo, con_up)
     move_given(.con_bounds_as_given(con_lo, con_up))
-  # (single plain numbers are their own recycling)
-  given <- if (.Call(plain_numbers, list(con.lower, con.upper)))
-    list(lower = con.lower, upper = con.upper) else
-    .con_bounds_as_given(con.lower, con.upper)
+  given <- .con_bounds_as_given(con.lower, con.upper)
   y <- move_given(given)
   list(y_lo = y_lo, y_up = y_up, y_given = y_given, y = y,
        x = if (scl$scaled_x) .to_user(y, scl) else y, move = move,

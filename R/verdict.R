@@ -58,6 +58,13 @@
         if (!is.null(g0)) as.double(g0))
 }
 
+# The distances within which a side counts as reached: activity is judged
+# by the first-order distance alone, its size (1 for a size of 0).
+.side_reach <- function(size) {
+  size[size == 0] <- 1
+  size
+}
+
 # The constraints at x: values, bounds, sizes and gradient rows of the
 # bounds, the rows of A and the nonlinear constraints (in that order); `start`
 # holds their values at the start (NULL where not known).
@@ -76,9 +83,7 @@
   lower <- c(lo, lin_lo, con_lo)
   upper <- c(up, lin_up, con_up)
   size <- if (nlin + m > 0L) c(delta, rowmax(A), rowmax(J)) else delta
-  # activity is judged by the first-order distance alone
-  reach <- size
-  reach[reach == 0] <- 1
+  reach <- .side_reach(size)
   # the violation also by the magnitudes of the general constraints' start
   # values and finite bounds
   gen <- seq_len(nlin + m) + n
@@ -381,10 +386,9 @@
   if (m == 0L && is.null(prob$A)) {
     # bounds alone: their sides as .constraint_sides makes them, measured
     # by the binding where it can (.kkt_measures)
-    reach <- delta
-    reach[reach == 0] <- 1
     k <- .Call(kkt_solver_pass, x, sgn * g, sgn * value,
-               delta, sgn * start$f, x, prob$lo, prob$up, delta, reach,
+               delta, sgn * start$f, x, prob$lo, prob$up, delta,
+               .side_reach(delta),
                u * abs(fnscale), fixed, solver[["epsx"]],
                solver[["delmin"]])
   }

@@ -110,9 +110,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (!is.finite(vals$f / ctrl$fnscale)) .check_fnscale(vals$f, ctrl$fnscale)
   m <- vals$m
   con_b <- .check_con_bounds(con.lower, con.upper, m)
-  if (prob$nlin + m > 0L)
-    .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
-                    con_b$up, names(vals$c))
+  .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
+                  con_b$up, names(vals$c))
   at_start <- .start_scaling(scl, start, vals, user, ctrl, con_b)
   scl <- at_start$scl
   ctrl <- .problem_control(ctrl, !is.null(gr), !is.null(con.jac), m,

@@ -30,6 +30,7 @@
          lin_up = prob$lin_up, con_lo = con_b$lo, con_up = con_b$up,
          con_values = ev$con_values),
     start, scl, user_fnscale, ev$objective)
+  probe <- attr(res, "zefmin.probe", exact = TRUE)
   if (!is.null(prob$par_names)) {
     names(res$par) <- prob$par_names
     names(res$gradf) <- prob$par_names
@@ -49,6 +50,7 @@
       derivatives = c(gr = ctrl$analyt.gr,
                       con.jac = if (m > 0L) ctrl$analyt.jac else NA)))
   attr(res, "zefmin.start") <- start
+  attr(res, "zefmin.probe") <- probe
   res
 }
 

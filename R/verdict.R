@@ -66,16 +66,19 @@
 }
 
 # The constraints at x: values, bounds, sizes and gradient rows of the
-# bounds, the rows of A and the nonlinear constraints (in that order); `start`
-# holds their values at the start (NULL where not known).
+# bounds, the rows of A and the nonlinear constraints (in that order). A
+# general constraint's size is the largest change of its function over
+# the variables' sizes `delta_rows` (.zero_sizes), its value at x or its
+# larger finite bound: never
+# its value at the start, which a far start makes as large as it likes.
 .constraint_sides <- function(x, delta, lo, up, A, lin_lo, lin_up, cv, J,
-                              con_lo, con_up, start) {
+                              con_lo, con_up, delta_rows = delta) {
   n <- length(x)
   nlin <- NROW(A)
   m <- length(cv)
   rowmax <- function(M) {
     if (NROW(M) == 0L) return(numeric(0))
-    Md <- abs(M) * rep(delta, each = nrow(M))
+    Md <- abs(M) * rep(delta_rows, each = nrow(M))
     Md[is.na(Md)] <- 0
     Md[cbind(seq_len(nrow(Md)), max.col(Md, ties.method = "first"))]
   }
@@ -88,14 +91,13 @@
   # values and finite bounds
   gen <- seq_len(nlin + m) + n
   if (length(gen)) {
-    at_start <- abs(c(if (nlin > 0L) drop(A %*% start$x), start$c))
-    if (length(at_start) != length(gen)) at_start <- 0
+    here <- abs(value[gen])
     b_lo <- abs(lower[gen])
     b_lo[!is.finite(b_lo)] <- 0
     b_up <- abs(upper[gen])
     b_up[!is.finite(b_up)] <- 0
     b <- pmax(b_lo, b_up)
-    size[gen] <- pmax(size[gen], at_start, b, na.rm = TRUE)
+    size[gen] <- pmax(size[gen], here, b, na.rm = TRUE)
   }
   list(value = value, lower = lower, upper = upper, size = size,
        reach = reach, rows = function(i) {
@@ -204,8 +206,19 @@
     res[eq[ci]] <- 0
     c(stationarity = st, complementarity = sum(abs(mu) * pmax(res, 0)))
   }
-  done <- function(m, refit)
-    c(m, out, refit = refit)
+  # the measures, with the multipliers of the general sides they used as
+  # the attribute "general" (their signed multipliers and gradient rows),
+  # for the probe (R/probe.R)
+  done <- function(m, refit, ci, side, mu) {
+    k <- c(m, out, refit = refit)
+    gen <- ci > n & mu != 0
+    if (any(gen)) {
+      s <- ifelse(side[gen] == 1L, mu[gen], -mu[gen])
+      attr(k, "general") <- list(ci = ci[gen], s = s,
+                                 G = sides$rows(ci[gen]))
+    }
+    k
+  }
   pass <- function(m)
     isTRUE(m[["stationarity"]] <= out[["stationarity.tol"]] &&
              m[["complementarity"]] <= out[["complementarity.tol"]])
@@ -216,8 +229,9 @@
     ci <- (on + 1L) %/% 2L
     side <- 2L - on %% 2L
     m <- measure(lagrangian(ci, side, u[on]), rep(FALSE, n), ci, side, u[on])
-    if (pass(m)) return(done(m, NA))
+    if (pass(m)) return(done(m, NA, ci, side, u[on]))
     m_solver <- m
+    solver_sides <- list(ci = ci, side = side, mu = u[on])
   } else {
     m_solver <- NULL
   }
@@ -264,8 +278,9 @@
     max(a / out[c("stationarity.tol0", "complementarity.tol0")]) >
     max(b / out[c("stationarity.tol0", "complementarity.tol0")])
   if (!is.null(m_solver) && isTRUE(worse(m, m_solver)))
-    return(done(m_solver, NA))
-  done(m, length(gi) + sum(held))
+    return(done(m_solver, NA, solver_sides$ci, solver_sides$side,
+                solver_sides$mu))
+  done(m, length(gi) + sum(held), gi, gs, mu)
 }
 
 # Whether the solver's own test holds at an end: its Kuhn-Tucker ends 0 and
@@ -398,7 +413,8 @@
     k <- tryCatch({
       sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
                                  prob$lin_lo, prob$lin_up, cv, J,
-                                 prob$con_lo, prob$con_up, start)
+                                 prob$con_lo, prob$con_up,
+                                 .zero_sizes(delta, x, start$x))
       .kkt_measures(x, sgn * g, sgn * value, delta,
                     sgn * start$f, sides, u = u * abs(fnscale),
                     fixed = fixed, epsx = solver[["epsx"]],
@@ -416,22 +432,86 @@
   unresolved <- if (!is.null(flat) && any(flat) && code %in% 0:7)
     length(.unresolved_components(flat, x, delta, value, prob$lo,
                                   prob$up, objective)) else 0L
-  kkt <- c(k, unresolved = unresolved, infinite = infinite, solver)
+  general <- attr(k, "general", exact = TRUE)
+  promised <- info$descent * abs(fnscale) / scl$sf
+  solver_ok <- .solver_test(code, solver, scl$sf)
+  kkt <- c(k, unresolved = unresolved, infinite = infinite)
+  pass <- .kkt_pass(kkt, solver_ok)
+  # a failed step-size selection (-2) may be a success: at a solution no
+  # step decreases the objective (a run started there ends so), unless its
+  # last direction promised a decrease beyond the test's tolerance
+  candidate <- !is.na(code) &&
+    ((code >= 0L && code <= 7L && pass) ||
+       (code == -2L && .kkt_pass(kkt, TRUE) &&
+          !isTRUE(promised > kkt[["stationarity.tol0"]])))
+  # no success is claimed before the probe has looked along the variables
+  pr <- if (candidate)
+    .probe_at(x, sgn, value, g, delta, start$x, prob, fixed, general,
+              objective, if (solver_ok) sgn * (start$f - value) else NA)
+  kkt <- c(kkt, probe.gain = if (is.null(pr)) NA else pr$gain,
+           probe.step = if (is.null(pr)) NA else pr$step,
+           probe.evaluations = if (is.null(pr)) 0 else pr$evaluations,
+           solver)
   res$kkt <- kkt
-  pass <- .kkt_pass(kkt, .solver_test(code, solver, scl$sf))
-  if (!is.na(code) && (code == 0L || code == 1L) && !pass) {
+  probed <- is.null(pr) || pr$pass
+  if (!is.na(code) && (code == 0L || code == 1L) && !(pass && probed)) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
-    res$message <- .Call(optite_message, as.double(code))
   }
-  # A failed step-size selection at a point that passes the test relative
-  # to |f(x)| is a success (at a solution no step decreases the objective:
-  # a run started there ends so), unless its last direction promised a
-  # decrease beyond that test's tolerance: then the test's sizes of the
-  # variables were too short to see how far the objective still falls.
-  promised <- info$descent * abs(fnscale) / scl$sf
-  res$success <- !is.na(code) && ((code >= 0L && code <= 7L && pass) ||
-                                      (code == -2L && .kkt_pass(kkt, FALSE) &&
-                                         !isTRUE(promised > kkt[["stationarity.tol"]])))
+  # descent without end: the probe finds the objective falling along a
+  # variable without bending up, far below its start
+  if (!probed && pr$descent &&
+      sgn * start$f - sgn * value > 1e6 * max(abs(start$f), pr$change)) {
+    code <- -11L
+    res$convergence <- code
+  }
+  if (!identical(code, info$code))
+    res$message <- .Call(optite_message, as.double(code))
+  res$success <- candidate && probed
+  attr(res, "zefmin.probe") <- pr
   res
+}
+
+# The probe (R/probe.R) of an end at x: the Lagrangian of the objective to
+# be minimised (sign `sgn`) with the multipliers that the verdict's
+# measures used on the general sides (`general`, NULL for none) and its
+# gradient without the bounds' multipliers, with the sizes of .zero_sizes;
+# `decrease`: the objective's decrease from the start where the solver's
+# own test holds (NA otherwise).
+.probe_at <- function(x, sgn, value, g, delta, x0, prob, fixed, general,
+                      objective, decrease) {
+  n <- length(x)
+  delta <- .zero_sizes(delta, x, x0)
+  f <- sgn * value
+  gm <- sgn * g
+  L <- gm
+  coupled <- rep(FALSE, n)
+  lag <- function(y) sgn * objective(y)
+  if (!is.null(general)) {
+    G <- general$G
+    sgen <- general$s
+    L <- gm - drop(crossprod(G, sgen))
+    coupled <- colSums(abs(G) > 0) > 0
+    nlin <- NROW(prob$A)
+    lin <- general$ci <= n + nlin
+    lag <- function(y) {
+      v <- numeric(length(sgen))
+      if (any(lin))
+        v[lin] <- drop(prob$A[general$ci[lin] - n, , drop = FALSE] %*% y)
+      if (any(!lin)) v[!lin] <- prob$con_values(y)[general$ci[!lin] - n - nlin]
+      sgn * objective(y) - sum(sgen * v)
+    }
+  }
+  .probe_end(x, f, gm, L, delta, prob$lo, prob$up, fixed, lag, coupled,
+             decrease)
+}
+
+# The sizes delta of the variables at x, with the size of its start for a
+# variable that the run took from x0 to a value a thousand times smaller
+# in magnitude (an optimum at 0 approached from an ordinary start): its own
+# magnitude then is the remaining error, no size.
+.zero_sizes <- function(delta, x, x0) {
+  to_zero <- is.finite(x0) & abs(x) < 1e-3 * abs(x0)
+  delta[to_zero] <- .vmax(delta[to_zero], abs(x0[to_zero]))
+  delta
 }

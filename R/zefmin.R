@@ -53,7 +53,24 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # the scales of that point (R/scaling.R).
   # (`ctrl`: the user's control as the runs read it, merged once here)
   ctrl <- .merge_control(control)
+  # An end that the probe rejected (R/probe.R) is run again once, with the
+  # sizes that the probe found and from the lowest point it found: the
+  # sizes of the end point are those that hid the way on.
+  probe <- attr(res, "zefmin.probe", exact = TRUE)
   ps <- .rescale_wanted(res, ctrl, lower, upper)
+  if (is.null(ps) && !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
+      is.null(.parscale_given(ctrl, length(res$par)))) {
+    again_control <- if (is.list(control)) control else list()
+    again_control$parscale <- .probe_parscale(probe$sizes, lower, upper)
+    start <- if (!is.null(probe$better)) probe$better else unname(res$par)
+    names(start) <- names(res$par)
+    again <- run_again(start, again_control)
+    answers <- c(answers, attr(again, "zefmin.answers"))
+    first_ps <- res$scaling$parscale
+    res <- .join_runs(res, again, ctrl)
+    res$scaling$rescaled <- TRUE
+    res$scaling$first.parscale <- first_ps
+  }
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
@@ -84,6 +101,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     }
   }
   attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
+  attr(res, "zefmin.probe") <- NULL
   res
 }
 

@@ -43,7 +43,7 @@ test_that("the binding's measures of a common end equal the verdict's own", {
   sides_of <- function(x, delta, lo, up)
     Rudirod:::.constraint_sides(x, delta, lo, up, NULL, numeric(0),
                                 numeric(0), numeric(0), matrix(0, 0, length(x)),
-                                numeric(0), numeric(0), list(x = x))
+                                numeric(0), numeric(0))
   # x, g, lower, upper, the solver's multipliers (lower, upper side of each
   # variable), f, f0
   cases <- list(

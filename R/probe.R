@@ -1,0 +1,164 @@
+# The probe of an end: a look along each free variable, where first-order
+# sizes cannot see.
+#
+# The first-order test (R/verdict.R) weighs each component of the
+# Lagrangian's gradient by the size of its variable. A size that is too
+# short (a variable that started at 1e-6 or at 0 and never moved) hides a
+# component that still matters, and a tolerance relative to |f(x)| hides
+# any gain next to a large constant in f. The probe does not depend on
+# either: along each variable j that no bound holds it evaluates the
+# Lagrangian (the objective minus the multipliers times the active
+# general constraints) at one point x + t e_j downhill, takes the
+# curvature h_j of the parabola through the value and slope at x and that
+# value, and from it the one-dimensional Newton step s_j = |L_j| / h_j and
+# decrement D_j = L_j^2 / (2 h_j): what a step along j alone still gains.
+#
+# The step t_j: the first-order move that lowers the Lagrangian by
+# .probe_band[1] of the objective's size (so that the parabola stands well
+# above rounding), at most .probe_band[2] times the larger of the
+# variable's size, its magnitude and a thousandth of the largest size, at
+# least a move that the rounding of x_j does not swallow, and no further
+# than the bounds allow.
+#
+# Variable j passes when
+#   - its Newton step is within .probe_tol[2] of its size (s_j <= tol *
+#     delta_j: the point is where the parabola has its minimum, relative
+#     to the variable itself; a zero-residual optimum passes so), or
+#   - its decrement is within .probe_tol[1] of the objective's size:
+#     min(|f(x)|, the objective's change over the variables' sizes), so
+#     that neither a large constant in f nor a variable of astronomical
+#     size makes the gain look small;
+#   - without positive curvature (a slope along which f falls without
+#     bending up, or a parabola below rounding), when the probe point
+#     lies no lower than that tolerance: a variable that an active general
+#     constraint involves then passes too, since its Lagrangian may bend
+#     down along one variable while it bends up on the constraints'
+#     tangent space.
+# One evaluation of fn (and con) per variable with a non-zero component;
+# none where every component is 0.
+
+# The objective's fraction that the probe's first-order move lowers it by,
+# the largest probe step and the smallest one in sizes of its variable.
+.probe_band <- c(1e-4, 0.1, 1e-4)
+# The gain relative to the objective's size, and the Newton step relative
+# to the variable's size, that a variable may still offer.
+.probe_tol <- c(1e-7, 1e-5, 0.9)
+
+# The probe at x (see above). `f`, `g`: value and gradient of the objective
+# to be minimised (the user's times the sign of fnscale); `L`: the
+# Lagrangian's gradient without the bounds' multipliers; `delta`: the
+# variables' sizes; `lo`, `up`: the bounds; `fixed`: variables with equal
+# bounds; `lag`: the Lagrangian at a point (NA where it cannot be
+# evaluated); `coupled`: the variables that an active general constraint
+# involves. Returns the largest relative decrement and Newton step of the
+# variables that fail, whether every variable passes, the point with the
+# lowest Lagrangian found (NULL where none is lower than x) and the probe's
+# sizes: the larger of delta and the Newton step for each variable, for a
+# run that starts again.
+.probe_end <- function(x, f, g, L, delta, lo, up, fixed, lag, coupled,
+                       decrease = NA) {
+  n <- length(x)
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  sizes <- delta
+  out <- list(pass = TRUE, gain = 0, step = 0, better = NULL, sizes = sizes,
+              evaluations = 0L, descent = FALSE, change = 0)
+  dirs <- which(!fixed & !coupled & is.finite(L) & L != 0)
+  if (length(dirs) == 0L || !is.finite(f)) return(out)
+  lag0 <- lag(x)
+  if (!is.finite(lag0)) return(out)
+  ag <- abs(g)
+  ag[!is.finite(ag)] <- 0
+  # the objective's first-order change over the variables' sizes
+  change <- sum(ag * delta)
+  out$change <- change
+  fsize <- if (f != 0) abs(f) else change
+  big <- max(delta)
+  h <- rep(NA_real_, n)
+  s <- rep(0, n)
+  dec <- rep(0, n)
+  drop <- rep(0, n)
+  best <- lag0
+  for (j in dirs) {
+    d <- if (L[j] > 0) -1 else 1
+    room <- if (d > 0) up[j] - x[j] else x[j] - lo[j]
+    if (!(room > 0)) next
+    size <- max(delta[j], abs(x[j]))
+    t <- .probe_band[2L] * max(size, 1e-3 * big)
+    if (fsize > 0) t <- min(t, .probe_band[1L] * fsize / abs(L[j]))
+    # at least a move whose parabola stands above the rounding of the
+    # values where the variable's size is right, and one that the point's
+    # rounding does not swallow
+    t <- min(room, max(t, .probe_band[3L] * size,
+                       64 * .Machine$double.eps * abs(x[j])))
+    y <- x
+    y[j] <- x[j] + d * t
+    if (y[j] == x[j]) next
+    t <- abs(y[j] - x[j])
+    v <- tryCatch(lag(y), error = function(e) NA_real_)
+    out$evaluations <- out$evaluations + 1L
+    if (!is.finite(v)) next
+    diff <- v - lag0
+    bend <- diff + abs(L[j]) * t
+    # the parabola's part against the rounding of the values
+    noise <- 8 * .Machine$double.eps * (abs(lag0) + abs(v))
+    if (bend > 100 * noise) {
+      h[j] <- 2 * bend / t^2
+      s[j] <- abs(L[j]) / h[j]
+      dec[j] <- L[j]^2 / (2 * h[j])
+    } else {
+      s[j] <- Inf
+      dec[j] <- Inf
+    }
+    drop[j] <- max(0, -diff)
+    if (v < best) {
+      best <- v
+      out$better <- y
+    }
+  }
+  curved <- !is.na(h)
+  # the objective's size: |f| or, where smaller (a large constant in f, or
+  # f at 0), its change over the variables' sizes to second order
+  change2 <- change + sum((h * delta^2 / 2)[curved])
+  fref <- if (f != 0) min(abs(f), change2) else change2
+  gain_ok <- dec <= .probe_tol[1L] * fref
+  step_ok <- s <= .probe_tol[2L] * delta
+  flat_ok <- !curved & (coupled | drop <= .probe_tol[1L] * fref)
+  # with the solver's word, an objective near 0 at its solution (its
+  # remaining gain a small part of its value) is judged by its decrease
+  # from the start: the gain of a degenerate minimum shrinks with f, its
+  # Newton steps do not
+  gain <- ifelse(curved, dec, drop)
+  zero_ok <- if (is.finite(decrease) && decrease > 0 &&
+                 abs(f) <= 1e-6 * decrease)
+    gain <= .probe_tol[1L] * decrease & gain <= .probe_tol[3L] * abs(f) else
+      FALSE
+  ok <- gain_ok | step_ok | flat_ok | zero_ok
+  bad <- which(!ok)
+  out$pass <- length(bad) == 0L
+  if (length(bad)) {
+    rel <- function(v, r) ifelse(r > 0, v / r, Inf)
+    out$gain <- max(rel(pmax(dec[bad], drop[bad]), fref))
+    out$step <- max(rel(s[bad], delta[bad]))
+    out$descent <- any(drop[bad] > .probe_tol[1L] * fref & !coupled[bad])
+  }
+  # sizes for a further run: a variable still to move by s_j has that size
+  move <- is.finite(s) & s > sizes
+  sizes[move] <- s[move]
+  out$sizes <- sizes
+  out
+}
+
+# The variable scales of a run that starts again after the probe rejected
+# an end: a probe size outside .parscale_band becomes the scale (within
+# .scale_limits), every other variable keeps 1; a finite bound stays
+# finite for the solver.
+.probe_parscale <- function(sizes, lo, up) {
+  ps <- rep(1, length(sizes))
+  out <- is.finite(sizes) & sizes > 0 &
+    (sizes < .parscale_band[1L] | sizes > .parscale_band[2L])
+  ps[out] <- .clamp(sizes[out], .scale_limits[1L], .scale_limits[2L])
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
+}

@@ -13,6 +13,7 @@ command -v R >/dev/null 2>&1 || need+=(r-base-dev)
 Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-testthat)
 Rscript -e 'quit(status = !requireNamespace("knitr", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-knitr)
 Rscript -e 'quit(status = !requireNamespace("rmarkdown", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-rmarkdown)
+Rscript -e 'quit(status = !requireNamespace("quadprog", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-quadprog)
 for p in future future.apply progressr; do
   Rscript -e "quit(status = !requireNamespace('$p', quietly = TRUE))" >/dev/null 2>&1 ||
     need+=("r-cran-$(echo "$p" | tr 'A-Z' 'a-z')")

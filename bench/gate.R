@@ -25,7 +25,8 @@
 ## Options: --filter=REGEX (problems), --cores=N (default: all), --out=FILE
 ## (the results as CSV), --time-limit=S (seconds per solve, default 300),
 ## --counts=FILE (the check's counts for the test command: lines "passed N"
-## and "failed N").
+## and "failed N"), --no-trust (leave out the trust families, below),
+## --trust-count=N (instances of each QP family there, default 200).
 ## The comparison lists what was lost and gained and every evaluation count
 ## (fn + gr calls, differences included) that grew more than twice. The
 ## check also lists the solves that are solved but whose verdict is not the
@@ -33,6 +34,11 @@
 ## is "N passed, N failed": each problem and mode the baseline marks solved
 ## passes when it is solved now (with a success where the baseline has one),
 ## and fails otherwise.
+## The check also runs the trust families (bench/trust_run.R, with the first
+## variant): random convex QPs from ordinary and from partly tiny starts,
+## problems without a minimum and problems without a feasible point. Each of
+## their false successes (a success at a point that is not a solution)
+## counts as a failure, every other instance as passed.
 
 bench_dir <- local({
   a <- commandArgs(trailingOnly = FALSE)
@@ -154,6 +160,25 @@ run_variant <- function(v, problems, cores, time_limit, filter) {
   gate_run(problems, ctl, cores, time_limit)
 }
 
+## the trust families solved by `variant` in a child Rscript, which prints
+## its report; its counts c(passed, failed), a failure when it left none
+gate_trust <- function(variant, cores) {
+  counts <- tempfile()
+  args <- c(file.path(bench_dir, "trust_run.R"), sprintf("--variants=%s", variant),
+            sprintf("--cores=%d", cores),
+            sprintf("--count=%s", opt_value("trust-count", "200")),
+            "--list-max=5", sprintf("--counts=%s", counts))
+  flush(stdout())
+  system2(file.path(R.home("bin"), "Rscript"), args)
+  kv <- if (file.exists(counts)) utils::read.table(counts, col.names = c("key", "value"))
+  got <- c(passed = kv$value[kv$key == "passed"][1], failed = kv$value[kv$key == "failed"][1])
+  if (is.null(kv) || anyNA(got)) {
+    cat("the trust families left no result\n")
+    return(c(passed = 0L, failed = 1L))
+  }
+  got
+}
+
 cores <- as.integer(opt_value("cores", parallel::detectCores()))
 time_limit <- as.numeric(opt_value("time-limit", "300"))
 filter <- opt_value("filter", "")
@@ -204,9 +229,15 @@ if (length(variants) == 1L || !opt_flag("no-baseline")) {
   if (nrow(unjudged)) print(unjudged[, c("problem", "mode", "code", "evals")],
                             row.names = FALSE)
   lost <- lost + nrow(unjudged)
-  cat(sprintf("%d passed, %d failed\n", sum(base$solved) - lost, lost))
+  passed <- sum(base$solved) - lost
+  if (!opt_flag("no-trust")) {
+    trust <- gate_trust(variants[1L], cores)
+    passed <- passed + trust[["passed"]]
+    lost <- lost + trust[["failed"]]
+  }
+  cat(sprintf("%d passed, %d failed\n", passed, lost))
   if (!is.null(opt_value("counts")))
-    writeLines(c(sprintf("passed %d", sum(base$solved) - lost),
+    writeLines(c(sprintf("passed %d", passed),
                  sprintf("failed %d", lost)), opt_value("counts"))
 }
 quit(status = if (lost > 0L) 1L else 0L)

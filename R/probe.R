@@ -42,7 +42,7 @@
 .probe_band <- c(1e-4, 0.1, 1e-4)
 # The gain relative to the objective's size, and the Newton step relative
 # to the variable's size, that a variable may still offer.
-.probe_tol <- c(1e-7, 1e-5, 0.9)
+.probe_tol <- c(1e-7, 1e-5, 0.9, 1e-5)
 
 # The probe at x (see above). `f`, `g`: value and gradient of the objective
 # to be minimised (the user's times the sign of fnscale); `L`: the
@@ -63,7 +63,7 @@
   sizes <- delta
   out <- list(pass = TRUE, gain = 0, step = 0, better = NULL, sizes = sizes,
               evaluations = 0L, descent = FALSE, change = 0)
-  dirs <- which(!fixed & !coupled & is.finite(L) & L != 0)
+  dirs <- which(!fixed & is.finite(L) & L != 0)
   if (length(dirs) == 0L || !is.finite(f)) return(out)
   lag0 <- lag(x)
   if (!is.finite(lag0)) return(out)
@@ -102,7 +102,9 @@
     bend <- diff + abs(L[j]) * t
     # the parabola's part against the rounding of the values
     noise <- 8 * .Machine$double.eps * (abs(lag0) + abs(v))
-    if (bend > 100 * noise) {
+    # a parabola only where its part stands above the rounding and is not
+    # lost beside the first-order part (an error of L_j's size)
+    if (bend > 100 * noise && bend > 1e-3 * abs(L[j]) * t) {
       h[j] <- 2 * bend / t^2
       s[j] <- abs(L[j]) / h[j]
       dec[j] <- L[j]^2 / (2 * h[j])
@@ -123,7 +125,12 @@
   fref <- if (f != 0) min(abs(f), change2) else change2
   gain_ok <- dec <= .probe_tol[1L] * fref
   step_ok <- s <= .probe_tol[2L] * delta
-  flat_ok <- !curved & (coupled | drop <= .probe_tol[1L] * fref)
+  flat_ok <- !curved & drop <= .probe_tol[1L] * fref
+  # a variable that an active general constraint involves: a move along it
+  # alone leaves the constraints, whose multipliers the first-order test
+  # holds only to its own tolerance; what the probe point shows counts,
+  # against a tolerance between the two
+  flat_ok[coupled] <- drop[coupled] <= .probe_tol[4L] * fref
   # with the solver's word, an objective near 0 at its solution (its
   # remaining gain a small part of its value) is judged by its decrease
   # from the start: the gain of a degenerate minimum shrinks with f, its

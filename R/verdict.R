@@ -491,9 +491,15 @@
     G <- general$G
     sgen <- general$s
     L <- gm - drop(crossprod(G, sgen))
-    coupled <- colSums(abs(G) > 0) > 0
     nlin <- NROW(prob$A)
     lin <- general$ci <= n + nlin
+    coupled <- colSums(abs(G) > 0) > 0
+    # along a variable that an active nonlinear constraint involves, the
+    # Lagrangian's curvature need not be the problem's (it may bend down
+    # along one variable and up on the constraints' tangent space): the
+    # first-order test alone judges it
+    if (any(!lin))
+      fixed <- fixed | colSums(abs(G[!lin, , drop = FALSE]) > 0) > 0
     lag <- function(y) {
       v <- numeric(length(sgen))
       if (any(lin))

@@ -39,7 +39,7 @@
 
 # The objective's fraction that the probe's first-order move lowers it by,
 # the largest probe step and the smallest one in sizes of its variable.
-.probe_band <- c(1e-4, 0.1, 1e-4)
+.probe_band <- c(1e-4, 10, 1e-4)
 # The gain relative to the objective's size, and the Newton step relative
 # to the variable's size, that a variable may still offer.
 .probe_tol <- c(1e-7, 1e-5, 0.9, 1e-5)
@@ -112,7 +112,10 @@
       s[j] <- Inf
       dec[j] <- Inf
     }
-    drop[j] <- max(0, -diff)
+    # the drop that the slope explains: a lower value far away that comes
+    # from the curvature (another valley, a saddle) says nothing about
+    # the point's stationarity
+    drop[j] <- min(max(0, -diff), abs(L[j]) * t)
     if (v < best) {
       best <- v
       out$better <- y

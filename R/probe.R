@@ -92,7 +92,8 @@
     t <- min(room, max(t, .probe_band[3L] * size,
                        64 * .Machine$double.eps * abs(x[j])))
     y <- x
-    y[j] <- x[j] + d * t
+    # (kept inside the bounds against rounding)
+    y[j] <- min(max(x[j] + d * t, lo[j]), up[j])
     if (y[j] == x[j]) next
     t <- abs(y[j] - x[j])
     v <- tryCatch(lag(y), error = function(e) NA_real_)
@@ -127,7 +128,7 @@
   change2 <- change + sum((h * delta^2 / 2)[curved])
   fref <- if (f != 0) min(abs(f), change2) else change2
   gain_ok <- dec <= .probe_tol[1L] * fref
-  step_ok <- s <= .probe_tol[2L] * delta
+  step_ok <- s <= .probe_tol[2L] * .vmax(delta, abs(x))
   flat_ok <- !curved & drop <= .probe_tol[1L] * fref
   # a variable that an active general constraint involves: a move along it
   # alone leaves the constraints, whose multipliers the first-order test

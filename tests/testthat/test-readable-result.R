@@ -123,8 +123,10 @@ test_that("counts are the solver's counters and history rows are its steps", {
   gr <- function(x) { calls[["gr"]] <<- calls[["gr"]] + 1; rosenbrock_gr(x) }
   res <- zefmin(c(-1.2, 1), fn, gr)
   expect_identical(names(res$counts), c("function", "gradient", "constraints", "jacobian"))
-  # zefmin() answers repeated points from its cache and checks par first.
-  expect_lte(calls[["fn"]], res$counts[["function"]] + 1)
+  # zefmin() answers repeated points from its cache and checks par first;
+  # the verdict's probe evaluates fn beside the solver
+  expect_lte(calls[["fn"]], res$counts[["function"]] + 1 +
+               res$kkt[["probe.evaluations"]])
   expect_gt(res$counts[["function"]], res$steps)
   expect_identical(res$counts[3:4], c(constraints = 0L, jacobian = 0L))
   h <- res$history

@@ -274,7 +274,7 @@ test_that("a worker that dies becomes its start's row and the other starts are k
   skip_on_os("windows")
   main <- Sys.getpid()
   fn <- function(x) {
-    if (x[2] > 1.5 && Sys.getpid() != main) tools::pskill(Sys.getpid())
+    if (x[2] == 1.9 && Sys.getpid() != main) tools::pskill(Sys.getpid())
     two_minima(x)
   }
   s <- rbind(c(-1.5, 0), c(-0.2, 1), c(0, 1.9))

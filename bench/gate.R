@@ -69,22 +69,10 @@ gate_solve <- function(p, analytic, ctl, time_limit) {
   }
   f <- list(fn = count("fn", p$fn), gr = count("gr", p$gr),
             con = count("con", p$con), con.jac = count("con.jac", p$con.jac))
-  args <- list(par = start_point(p), fn = f$fn, lower = p$lower,
-               upper = p$upper, control = utils::modifyList(list(silent = TRUE), ctl))
-  if (analytic) args$gr <- f$gr
-  if (!is.null(p$A)) {
-    args$A <- p$A; args$lin.lower <- p$lin.lower; args$lin.upper <- p$lin.upper
-  }
-  if (!is.null(p$con)) {
-    args$con <- f$con
-    if (analytic) args$con.jac <- f$con.jac
-    args$con.lower <- p$con.lower; args$con.upper <- p$con.upper
-  }
+  args <- zefmin_args(p, start_point(p), f, analytic,
+                      utils::modifyList(list(silent = TRUE), ctl))
   t0 <- proc.time()[["elapsed"]]
-  setTimeLimit(elapsed = time_limit, transient = TRUE)
-  r <- tryCatch(suppressWarnings(do.call(Rudirod::zefmin, args)),
-                error = function(e) conditionMessage(e))
-  setTimeLimit(elapsed = Inf)
+  r <- zefmin_within(args, time_limit)
   time <- proc.time()[["elapsed"]] - t0
   row <- data.frame(problem = p$name, mode = if (analytic) "analytic" else "values",
                     solved = FALSE, code = NA_integer_, success = NA,

@@ -123,11 +123,10 @@ zefmin_scale_default <- function() {
   Rudirod::zefmin_control()$scale
 }
 
-## `scale`: NULL for zefmin's default, else the value of control$scale
-solve_zefmin <- function(p, x0, f, analytic = TRUE, scale = NULL) {
-  ## no `name`: without it zefmin writes no report files
-  ctl <- bench_zefmin_control()
-  if (!is.null(scale)) ctl$scale <- scale
+## the arguments of zefmin() for problem `p` from x0 with the functions `f`
+## (fn, gr, con, con.jac: the problem's or counted ones), the derivatives
+## only when `analytic`, and control `ctl`
+zefmin_args <- function(p, x0, f, analytic, ctl) {
   args <- list(par = x0, fn = f$fn, lower = p$lower, upper = p$upper,
                control = ctl)
   if (analytic) args$gr <- f$gr
@@ -139,7 +138,24 @@ solve_zefmin <- function(p, x0, f, analytic = TRUE, scale = NULL) {
     if (analytic) args$con.jac <- f$con.jac
     args$con.lower <- p$con.lower; args$con.upper <- p$con.upper
   }
-  r <- do.call(Rudirod::zefmin, args)
+  args
+}
+
+## zefmin() on `args` within `time_limit` seconds: its result, or the text
+## of the error that stopped it
+zefmin_within <- function(args, time_limit) {
+  setTimeLimit(elapsed = time_limit, transient = TRUE)
+  on.exit(setTimeLimit(elapsed = Inf))
+  tryCatch(suppressWarnings(do.call(Rudirod::zefmin, args)),
+           error = function(e) conditionMessage(e))
+}
+
+## `scale`: NULL for zefmin's default, else the value of control$scale
+solve_zefmin <- function(p, x0, f, analytic = TRUE, scale = NULL) {
+  ## no `name`: without it zefmin writes no report files
+  ctl <- bench_zefmin_control()
+  if (!is.null(scale)) ctl$scale <- scale
+  r <- do.call(Rudirod::zefmin, zefmin_args(p, x0, f, analytic, ctl))
   list(par = r$par, code = r$convergence, message = r$message,
        success = r$success, steps = r$steps)
 }

@@ -39,7 +39,7 @@ bench_dir <- local({
 })
 source(file.path(bench_dir, "args.R"))
 options(width = 120)
-for (f in c("problems.R", "families.R", "trust.R"))
+for (f in c("problems.R", "families.R", "trust.R", "solvers.R"))
   source(file.path(bench_dir, f))
 
 ## largest violation at x, each relative to max(1, |bound|)
@@ -61,22 +61,12 @@ trust_solve <- function(p, ctl, time_limit) {
   evals <- 0L
   counted <- function(g) function(x) { evals <<- evals + 1L; g(x) }
   x0 <- pmin(pmax(p$x0, p$lower), p$upper)
-  args <- list(par = x0, fn = counted(p$fn), lower = p$lower, upper = p$upper,
-               control = utils::modifyList(list(silent = TRUE), ctl))
-  if (!p$values_only) args$gr <- counted(p$gr)
-  if (!is.null(p$A)) {
-    args$A <- p$A; args$lin.lower <- p$lin.lower; args$lin.upper <- p$lin.upper
-  }
-  if (!is.null(p$con)) {
-    args$con <- p$con
-    if (!p$values_only) args$con.jac <- p$con.jac
-    args$con.lower <- p$con.lower; args$con.upper <- p$con.upper
-  }
+  f <- list(fn = counted(p$fn), gr = counted(p$gr), con = p$con,
+            con.jac = p$con.jac)
+  args <- zefmin_args(p, x0, f, !p$values_only,
+                      utils::modifyList(list(silent = TRUE), ctl))
   t0 <- proc.time()[["elapsed"]]
-  setTimeLimit(elapsed = time_limit, transient = TRUE)
-  r <- tryCatch(suppressWarnings(do.call(Rudirod::zefmin, args)),
-                error = function(e) conditionMessage(e))
-  setTimeLimit(elapsed = Inf)
+  r <- zefmin_within(args, time_limit)
   row <- data.frame(problem = p$name, family = p$family, n = p$n, units = p$units,
                     values_only = p$values_only, code = NA_integer_, success = FALSE,
                     f = NA_real_, fstar = p$fstar, f0 = p$f0,

@@ -134,7 +134,8 @@
   # alone leaves the constraints, whose multipliers the first-order test
   # holds only to its own tolerance; what the probe point shows counts,
   # against a tolerance between the two
-  flat_ok[coupled] <- drop[coupled] <= .probe_tol[4L] * fref
+  flat_ok[coupled] <- !curved[coupled] &
+    drop[coupled] <= .probe_tol[4L] * fref
   # with the solver's word, an objective near 0 at its solution (its
   # remaining gain a small part of its value) is judged by its decrease
   # from the start: the gain of a degenerate minimum shrinks with f, its

@@ -123,3 +123,18 @@ test_that("the probe's parabola: gain and step of a variable that never moved", 
   expect_true(p0$pass)
   expect_equal(p0$evaluations, 0L)
 })
+
+test_that("a variable in an active row is judged by its parabola too", {
+  # f = (x1 - 1)^2 + 1e-6 (x2 - 100)^2 + 10 with the row x1 + x2 >= 0
+  # active... as far as the first-order test can see: x2 = 0 is 100 short
+  # of its optimum, its gain 1e-2 is 1e-3 of |f|; the row's multiplier 0
+  lag <- function(y) (y[1] - 1)^2 + 1e-6 * (y[2] - 100)^2 + 10
+  x <- c(1, 0)
+  g <- c(0, 2e-6 * (x[2] - 100))
+  for (coupled in list(c(FALSE, FALSE), c(TRUE, TRUE))) {
+    p <- Rudirod:::.probe_end(x, lag(x), g, g, c(1, 1), c(-Inf, -Inf),
+                              c(Inf, Inf), c(FALSE, FALSE), lag, coupled)
+    expect_false(p$pass, info = paste(coupled, collapse = " "))
+  }
+})
+

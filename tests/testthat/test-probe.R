@@ -125,16 +125,16 @@ test_that("the probe's parabola: gain and step of a variable that never moved", 
 })
 
 test_that("a variable in an active row is judged by its parabola too", {
-  # f = (x1 - 1)^2 + 1e-6 (x2 - 100)^2 + 10 with the row x1 + x2 >= 0
-  # active... as far as the first-order test can see: x2 = 0 is 100 short
-  # of its optimum, its gain 1e-2 is 1e-3 of |f|; the row's multiplier 0
+  # f = (x1 - 1)^2 + 1e-6 (x2 - 100)^2 + 10: x2 = 95 is 5 short of its
+  # optimum, a gain of 2.5e-5; the probe's step (100) goes past the
+  # parabola's minimum, so that its point lies higher than x: only the
+  # parabola shows the gain, for a variable that a row involves as for any
   lag <- function(y) (y[1] - 1)^2 + 1e-6 * (y[2] - 100)^2 + 10
-  x <- c(1, 0)
+  x <- c(1, 95)
   g <- c(0, 2e-6 * (x[2] - 100))
   for (coupled in list(c(FALSE, FALSE), c(TRUE, TRUE))) {
-    p <- Rudirod:::.probe_end(x, lag(x), g, g, c(1, 1), c(-Inf, -Inf),
+    p <- Rudirod:::.probe_end(x, lag(x), g, g, c(1, 95), c(-Inf, -Inf),
                               c(Inf, Inf), c(FALSE, FALSE), lag, coupled)
     expect_false(p$pass, info = paste(coupled, collapse = " "))
   }
 })
-

@@ -131,17 +131,11 @@
               .scale_limits)
   if (!is.null(ps)) return(ps)
   size <- abs(x)
-  inside <- x != 0 & x > lo & x < up
-  # a value below the band within the band's width of a bound is on it
-  near <- size < .parscale_band[1L] &
-    ((lo > -Inf & x - lo < .parscale_band[1L]) |
-       (up < Inf & up - x < .parscale_band[1L]))
-  inside[near] <- FALSE
+  inside <- .size_known(x, lo, up)
   if (start) {
     # a start far inside a large box shows neither its own size nor the
     # box's
-    small <- inside & lo > -Inf & up < Inf &
-      size * .parscale_band[2L] < .vmax(abs(lo), abs(up))
+    small <- .far_inside(x, lo, up) & inside
     size[small] <- 1
   }
   if (!all(inside)) {
@@ -155,6 +149,23 @@
   ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
   # a finite bound must stay finite for the solver
   .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
+}
+
+# Whether a value's magnitude is the size of its variable (.auto_parscale):
+# not 0, strictly inside its bounds, and not below the band within the
+# band's width of a bound (on it).
+.size_known <- function(x, lo, up) {
+  inside <- x != 0 & x > lo & x < up
+  near <- abs(x) < .parscale_band[1L] &
+    ((lo > -Inf & x - lo < .parscale_band[1L]) |
+       (up < Inf & up - x < .parscale_band[1L]))
+  inside & !near
+}
+
+# Whether a value lies a hundred times or more inside its box's larger
+# bound (a start of 1 in [0, 1e5]).
+.far_inside <- function(x, lo, up) {
+  lo > -Inf & up < Inf & abs(x) * .parscale_band[2L] < .vmax(abs(lo), abs(up))
 }
 
 # The factor of a function from its gradient g (with respect to the scaled
@@ -424,7 +435,8 @@
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)
   loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]
-  if (hidden || (loose && any(used / new >= band))) new else NULL
+  if (hidden || (loose && any(used / new >= band))) .merge_scales(used, new)
+  else NULL
 }
 
 # One result of two runs, the second started at the first's end (or, for
@@ -464,4 +476,50 @@
     !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&
     (any(s$parscale != 1) || s$objective != 1 || any(s$linear != 1) ||
        any(s$nonlinear != 1))
+}
+
+# The scales of a further run: those used, but the new one of each
+# variable whose new scale lies .parscale_band[2] or more away from it
+# (a variable that the first run's scale hid or inflated); a variable
+# whose scale the end point merely confirms to within that factor keeps
+# the one it had, which the start's sizes (or the user) gave.
+.merge_scales <- function(used, new) {
+  band <- .parscale_band[2L]
+  off <- new / used >= band | used / new >= band
+  used[off] <- new[off]
+  used
+}
+
+# Automatic variable scales checked against the objective's sensitivity at
+# the start (its gradient g there, in the user's units): a variable's
+# sensitivity size T / |g_j| is the move that changes the objective to first
+# order as much as the median variable's move over its scale does (T, the
+# median of |g_k| * ps_k). A start value that set a scale .sensitive_ratio[1]
+# times or more below its sensitivity size is an accident (a weight or a
+# rate started "near zero"): the scale becomes the sensitivity size, at most
+# the larger of 1 and the box. A variable that keeps the scale 1 without a
+# size that its value says (.size_known: one whose start sits on or near a
+# bound, or far inside a box) but whose sensitivity size lies
+# .sensitive_ratio[2] times or more below 1 (a variable in small units)
+# takes that size, at least its magnitude. Other scales stay.
+.sensitive_ratio <- c(1e3, 1e2)
+.sensitive_parscale <- function(ps, x, lo, up, g) {
+  a <- abs(g)
+  ok <- is.finite(a) & a > 0
+  if (sum(ok) < 2L) return(ps)
+  T <- stats::median(a[ok] * ps[ok])
+  s <- rep(NA_real_, length(ps))
+  s[ok] <- T / a[ok]
+  lo[is.na(lo)] <- -Inf
+  up[is.na(up)] <- Inf
+  box <- .bound_size(lo, up)
+  box[!(is.finite(lo) & is.finite(up))] <- 0
+  tiny <- ok & ps < 1 & s >= .sensitive_ratio[1L] * ps
+  ps[tiny] <- pmin(s[tiny], .vmax(box[tiny], 1))
+  said <- .size_known(x, lo, up) & !.far_inside(x, lo, up)
+  small <- ok & ps == 1 & !said & s * .sensitive_ratio[2L] <= 1
+  ps[small] <- .vmax(s[small], abs(x[small]))
+  ps <- .clamp(ps, .scale_limits[1L], .scale_limits[2L])
+  # a finite bound must stay finite for the solver
+  .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
 }

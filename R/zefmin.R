@@ -61,7 +61,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   if (is.null(ps) && !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
       is.null(.parscale_given(ctrl, length(res$par)))) {
     again_control <- if (is.list(control)) control else list()
-    again_control$parscale <- .probe_parscale(probe$sizes, lower, upper)
+    again_control$parscale <- .merge_scales(
+      unname(res$scaling$parscale), .probe_parscale(probe$sizes, lower, upper))
     start <- if (!is.null(probe$better)) probe$better else unname(res$par)
     names(start) <- names(res$par)
     again <- run_again(start, again_control)
@@ -132,6 +133,23 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                   con_b$up, names(vals$c))
   at_start <- .start_scaling(scl, start, vals, user, ctrl, con_b)
   scl <- at_start$scl
+  # automatic scales that the objective's sensitivity at the start
+  # contradicts (R/scaling.R) are replaced, and the start's scaling is made
+  # again with them (for a differenced gradient its slopes too)
+  if (scl$on && is.null(again) && !is.null(at_start$g) &&
+      is.null(.parscale_given(ctrl, prob$n))) {
+    ps <- .sensitive_parscale(scl$ps, start$x, scl$lo, scl$up, at_start$g)
+    if (!identical(ps, scl$ps)) {
+      scl <- .scaling(utils::modifyList(ctrl, list(parscale = ps)), prob$x0,
+                      prob$lo, prob$up, prob$A, prob$lin_lo, prob$lin_up)
+      moved <- .start_point(prob, scl, ctrl, con.lower, con.upper)
+      if (!identical(moved$x, start$x))
+        vals <- .start_values(user, moved$x, prob$n)
+      start <- moved
+      at_start <- .start_scaling(scl, start, vals, user, ctrl, con_b)
+      scl <- at_start$scl
+    }
+  }
   ctrl <- .problem_control(ctrl, !is.null(gr), !is.null(con.jac), m,
                            !is.null(callback))
   files <- if (is.null(name)) list(nofiles = TRUE, name = "") else

@@ -133,8 +133,10 @@ test_that("the automatic variable scales follow the sizes that par and the box s
   par <- c(5e3, 2e-3, 1e-8, 0, 0, 150, 3, 0, 1e-4, 5e-6)
   lower <- c(-Inf, -Inf, 1e-8, -5e-4, 0, 145, 0, -1e6, 0, 0)
   upper <- c(Inf, Inf, Inf, 5e-4, Inf, 162, 10, 1e6, 0.2, 1e-3)
-  res <- zefmin(par, function(x) sum((x - par)^2), lower = lower, upper = upper,
-                control = list(iterma = 1))
+  # (the gradient given, 0 at this start: the objective's sensitivity, which
+  # differences at a stationary start would only guess, changes nothing)
+  res <- zefmin(par, function(x) sum((x - par)^2), function(x) 2 * (x - par),
+                lower = lower, upper = upper, control = list(iterma = 1))
   expect_equal(unname(res$scaling$parscale),
                c(5e3, 2e-3, 1, 5e-4, 1, 150, 1, 1e6, 1, 1e-3))
   # a given parscale (optim's meaning: the solver works on par / parscale)
@@ -322,4 +324,41 @@ test_that("bounds in the scaled variables keep no bound as none", {
              c(1e20, 3e30, NA, 6), c(2, 1e-8, 4, 3))
   expect_identical(b, list(lower = c(NA, -Inf, 1, -Inf),
                            upper = c(Inf, Inf, NA, 2)))
+})
+
+test_that("the objective's sensitivity overrules a start value that sets no size", {
+  # ps: the scales of the start's values; g: the gradient there
+  cases <- list(
+    # a weight started at 1e-6 whose gradient is that of its neighbours:
+    # the scale 1e-6 was an accident; its sensitivity size is 1 / 2 (the
+    # median change 1 over |g_1|)
+    tiny = list(ps = c(1e-6, 1, 1), x = c(1e-6, 0.5, 2), g = c(-2, 1, 3),
+                lo = -Inf, up = Inf, want = c(0.5, 1, 1)),
+    # a variable in units of 1e-4 that started at its size: it stays
+    small_units = list(ps = c(1e-4, 1, 1), x = c(1e-4, 0.5, 2),
+                       g = c(-2e4, 1, 3), lo = -Inf, up = Inf,
+                       want = c(1e-4, 1, 1)),
+    # one at 2.5e-4 just below its bound 6e-4 (its value sets no size) whose
+    # gradient shows units of about 1e-4
+    near_bound = list(ps = c(1, 1, 1), x = c(2.5e-4, 0.5, 2),
+                      g = c(1e4, 1, 3), lo = -Inf, up = c(6e-4, Inf, Inf),
+                      want = c(3e-4, 1, 1)),
+    # an ordinary value whose gradient is large keeps its size
+    steep = list(ps = c(1, 1, 1), x = c(0.5, 0.5, 2), g = c(1e4, 1, 3),
+                 lo = -Inf, up = Inf, want = c(1, 1, 1)))
+  for (name in names(cases)) {
+    cs <- cases[[name]]
+    ps <- Rudirod:::.sensitive_parscale(cs$ps, cs$x, rep_len(cs$lo, 3),
+                                        rep_len(cs$up, 3), cs$g)
+    expect_equal(ps, cs$want, tolerance = 1e-12, info = name)
+  }
+})
+
+test_that("a start coordinate near zero does not hide its variable", {
+  # with the scale 1e-6 from its start the solver sees a gradient of 2e-6
+  r <- zefmin(c(1e-6, 0.5), function(x) (x[1] - 1)^2 + (x[2] - 1)^2,
+              function(x) 2 * (x - 1))
+  expect_true(r$success)
+  expect_equal(unname(r$par), c(1, 1), tolerance = 1e-6)
+  expect_false(r$scaling$rescaled)
 })

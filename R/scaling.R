@@ -497,7 +497,7 @@
 # median of |g_k| * ps_k). A start value that set a scale .sensitive_ratio[1]
 # times or more below its sensitivity size is an accident (a weight or a
 # rate started "near zero"): the scale becomes the sensitivity size, at most
-# the larger of 1 and the box. A variable that keeps the scale 1 without a
+# its box's larger bound. A variable that keeps the scale 1 without a
 # size that its value says (.size_known: one whose start sits on or near a
 # bound, or far inside a box) but whose sensitivity size lies
 # .sensitive_ratio[2] times or more below 1 (a variable in small units)
@@ -515,7 +515,9 @@
   box <- .bound_size(lo, up)
   box[!(is.finite(lo) & is.finite(up))] <- 0
   tiny <- ok & ps < 1 & s >= .sensitive_ratio[1L] * ps
-  ps[tiny] <- pmin(s[tiny], .vmax(box[tiny], 1))
+  cap <- box[tiny]
+  cap[cap == 0] <- Inf
+  ps[tiny] <- pmin(s[tiny], cap)
   said <- .size_known(x, lo, up) & !.far_inside(x, lo, up)
   small <- ok & ps == 1 & !said & s * .sensitive_ratio[2L] <= 1
   ps[small] <- .vmax(s[small], abs(x[small]))

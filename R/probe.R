@@ -163,13 +163,13 @@
 
 # The variable scales of a run that starts again after the probe rejected
 # an end: a probe size outside .parscale_band becomes the scale (within
-# .scale_limits), every other variable keeps 1; a finite bound stays
+# .parscale_limits), every other variable keeps 1; a finite bound stays
 # finite for the solver.
 .probe_parscale <- function(sizes, lo, up) {
   ps <- rep(1, length(sizes))
   out <- is.finite(sizes) & sizes > 0 &
     (sizes < .parscale_band[1L] | sizes > .parscale_band[2L])
-  ps[out] <- .clamp(sizes[out], .scale_limits[1L], .scale_limits[2L])
+  ps[out] <- .clamp(sizes[out], .parscale_limits[1L], .parscale_limits[2L])
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
   .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))

@@ -21,8 +21,11 @@
 # the solver's own measures (upsi, psi, b2n, del, ...) stay those of the
 # scaled problem.
 
-# The range of every factor.
+# The range of every factor of a function, and that of the automatic scale
+# of a variable: a variable of size 1e15 is scaled by its size (a bound
+# stays finite for the solver, see .auto_parscale).
 .scale_limits <- c(1e-8, 1e8)
+.parscale_limits <- c(1e-8, 1e20)
 # The rules of the factors of functions (see .gradient_factor): a function
 # whose gradient and values are both below act[1] is brought up to to[1], a
 # gradient above act[2] down to to[2]. The objective is only scaled up by
@@ -128,7 +131,7 @@
   # no bounds (and every value finite): the magnitude of each value that is
   # not 0 (1 for 0), made by the binding
   ps <- .Call(auto_parscale_unbounded, x, lo, up, .parscale_band,
-              .scale_limits)
+              .parscale_limits)
   if (!is.null(ps)) return(ps)
   size <- abs(x)
   inside <- .size_known(x, lo, up)
@@ -146,7 +149,7 @@
   ps <- rep(1, length(x))
   out <- size > 0 & (size < .parscale_band[1L] | size > .parscale_band[2L])
   if (!any(out)) return(ps)
-  ps[out] <- .clamp(size[out], .scale_limits[1L], .scale_limits[2L])
+  ps[out] <- .clamp(size[out], .parscale_limits[1L], .parscale_limits[2L])
   # a finite bound must stay finite for the solver
   .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
 }
@@ -521,7 +524,7 @@
   said <- .size_known(x, lo, up) & !.far_inside(x, lo, up)
   small <- ok & ps == 1 & !said & s * .sensitive_ratio[2L] <= 1
   ps[small] <- .vmax(s[small], abs(x[small]))
-  ps <- .clamp(ps, .scale_limits[1L], .scale_limits[2L])
+  ps <- .clamp(ps, .parscale_limits[1L], .parscale_limits[2L])
   # a finite bound must stay finite for the solver
   .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
 }

@@ -324,7 +324,9 @@
 # did not resolve: of those whose difference values were all within
 # rounding of f(x) (`flat`, from the solver), the ones along which the
 # objective changes to first order over the variable's size: its values at
-# x +- t (t = delta_j, within the bounds) differ by more than their mean
+# x +- t (t: the larger of delta_j, |x_j| and a thousandth of the largest
+# size, within the bounds: a size that a start at 0 gave is none) differ by
+# more than their mean
 # differs from f(x) (at a minimum the change is even, of second or higher
 # order), or, at a bound, its values at t and 2t into the box show a slope
 # that exceeds their curvature's part. Two evaluations for each such
@@ -344,7 +346,8 @@
   for (j in idx) {
     room_up <- up[j] - x[j]
     room_dn <- x[j] - lo[j]
-    t <- min(delta[j], max(room_up, room_dn) / 2)
+    t <- min(max(delta[j], abs(x[j]), 1e-3 * max(delta)),
+             max(room_up, room_dn) / 2)
     if (!(t > 0)) next
     if (room_up >= t && room_dn >= t) {
       fp <- at(j, x[j] + t)
@@ -429,7 +432,7 @@
   lin <- if (!is.null(prob$A)) drop(prob$A %*% x) else numeric(0)
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
-  unresolved <- if (!is.null(flat) && any(flat) && code %in% 0:7)
+  unresolved <- if (!is.null(flat) && any(flat) && code %in% c(-2L, 0:7))
     length(.unresolved_components(flat, x, delta, value, prob$lo,
                                   prob$up, objective)) else 0L
   general <- attr(k, "general", exact = TRUE)

@@ -58,7 +58,13 @@ probe_cases <- list(
   huge_start_value = list(
     par = c(0.5, 0), fn = function(x) 1e12 * (x[1] - 2e-6)^2 + (x[2] - 1)^2,
     lower = c(1e-6, -10), upper = c(1, 10), xstar = c(2e-6, 1),
-    want = "honest")
+    want = "honest"),
+  huge_variable = list(
+    par = 1e15, fn = function(x) (x / 1e15 - 2)^2, xstar = 2e15,
+    want = "solve"),
+  large_constant = list(
+    par = c(a = 0, b = 0), fn = function(x) 1e10 + sum((x - c(1, 2))^2),
+    xstar = c(1, 2), want = "honest")
 )
 
 test_that("no success away from the optimum, in any units", {

@@ -8,7 +8,9 @@ g0 <- function(x) 2 * (x - c(1, 2))
 
 test_that("extreme units end without a success away from the optimum", {
   # (the true gradient at the start (-1, -1) has norm 7.2)
-  far <- function(r) sqrt(sum((unname(r$par) - c(1, 2))^2)) > 1e-3
+  # (far from (1, 2), or for the variable in units of 1e15 from 2e15)
+  far <- function(r, xstar = c(1, 2), unit = 1)
+    sqrt(sum((unname(r$par) - xstar)^2)) > 1e-3 * unit
   rows <- list(
     list("fnscale 1e14", function() zefmin(c(-1, -1), f0, g0, control = list(fnscale = 1e14))),
     list("fnscale 1e300", function() zefmin(c(-1, -1), f0, g0, control = list(fnscale = 1e300))),
@@ -23,7 +25,8 @@ test_that("extreme units end without a success away from the optimum", {
     list("x in units of 1e15", function() zefmin(1e15, function(x) (x / 1e15 - 2)^2)))
   for (row in rows) {
     r <- suppressWarnings(row[[2]]())
-    if (far(r)) {
+    big <- length(r$par) == 1L
+    if (far(r, if (big) 2e15 else c(1, 2), if (big) 1e15 else 1)) {
       expect_false(r$success, label = row[[1]])
       expect_false(r$convergence %in% 0:1, label = row[[1]])
     } else {

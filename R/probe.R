@@ -78,35 +78,49 @@
   s <- rep(0, n)
   dec <- rep(0, n)
   drop <- rep(0, n)
+  room <- rep(0, n)
+  moved <- rep(0, n)
   best <- lag0
+  # the Lagrangian at x + t e_j downhill (within the bounds): the move
+  # taken, its value's difference to x, and the curvature of the parabola
+  # through it (NA where its part is lost in the rounding or beside the
+  # first-order part, an error of L_j's size); NULL where no value
+  look <- function(j, t) {
+    y <- x
+    # (kept inside the bounds against rounding)
+    y[j] <- min(max(x[j] - sign(L[j]) * t, lo[j]), up[j])
+    if (y[j] == x[j]) return(NULL)
+    t <- abs(y[j] - x[j])
+    v <- tryCatch(lag(y), error = function(e) NA_real_)
+    out$evaluations <<- out$evaluations + 1L
+    if (!is.finite(v)) return(NULL)
+    if (v < best) {
+      best <<- v
+      out$better <<- y
+    }
+    diff <- v - lag0
+    bend <- diff + abs(L[j]) * t
+    noise <- 8 * .Machine$double.eps * (abs(lag0) + abs(v))
+    curv <- if (bend > 100 * noise && bend > 1e-3 * abs(L[j]) * t)
+      2 * bend / t^2 else NA_real_
+    list(t = t, diff = diff, h = curv)
+  }
   for (j in dirs) {
-    d <- if (L[j] > 0) -1 else 1
-    room <- if (d > 0) up[j] - x[j] else x[j] - lo[j]
-    if (!(room > 0)) next
+    room[j] <- if (L[j] < 0) up[j] - x[j] else x[j] - lo[j]
+    if (!(room[j] > 0)) next
     size <- max(delta[j], abs(x[j]))
     t <- .probe_band[2L] * max(size, 1e-3 * big)
     if (fsize > 0) t <- min(t, .probe_band[1L] * fsize / abs(L[j]))
     # at least a move whose parabola stands above the rounding of the
     # values where the variable's size is right, and one that the point's
     # rounding does not swallow
-    t <- min(room, max(t, .probe_band[3L] * size,
-                       64 * .Machine$double.eps * abs(x[j])))
-    y <- x
-    # (kept inside the bounds against rounding)
-    y[j] <- min(max(x[j] + d * t, lo[j]), up[j])
-    if (y[j] == x[j]) next
-    t <- abs(y[j] - x[j])
-    v <- tryCatch(lag(y), error = function(e) NA_real_)
-    out$evaluations <- out$evaluations + 1L
-    if (!is.finite(v)) next
-    diff <- v - lag0
-    bend <- diff + abs(L[j]) * t
-    # the parabola's part against the rounding of the values
-    noise <- 8 * .Machine$double.eps * (abs(lag0) + abs(v))
-    # a parabola only where its part stands above the rounding and is not
-    # lost beside the first-order part (an error of L_j's size)
-    if (bend > 100 * noise && bend > 1e-3 * abs(L[j]) * t) {
-      h[j] <- 2 * bend / t^2
+    t <- min(room[j], max(t, .probe_band[3L] * size,
+                          64 * .Machine$double.eps * abs(x[j])))
+    at <- look(j, t)
+    if (is.null(at)) next
+    moved[j] <- at$t
+    if (!is.na(at$h)) {
+      h[j] <- at$h
       s[j] <- abs(L[j]) / h[j]
       dec[j] <- L[j]^2 / (2 * h[j])
     } else {
@@ -116,11 +130,7 @@
     # the drop that the slope explains: a lower value far away that comes
     # from the curvature (another valley, a saddle) says nothing about
     # the point's stationarity
-    drop[j] <- min(max(0, -diff), abs(L[j]) * t)
-    if (v < best) {
-      best <- v
-      out$better <- y
-    }
+    drop[j] <- min(max(0, -at$diff), abs(L[j]) * at$t)
   }
   curved <- !is.na(h)
   # the objective's size: |f| or, where smaller (a large constant in f, or
@@ -154,7 +164,14 @@
     out$step <- max(rel(s[bad], delta[bad]))
     out$descent <- any(drop[bad] > .probe_tol[1L] * fref & !coupled[bad])
   }
-  # sizes for a further run: a variable still to move by s_j has that size
+  # sizes for a further run: a variable still to move by s_j has that size;
+  # for one whose probe showed the slope without a bend, one more look a
+  # thousand times further (no further than the bounds) finds the parabola
+  # and its step, or the lower point
+  for (j in which(!ok & !curved & moved > 0)) {
+    at <- look(j, min(room[j], 1e3 * moved[j]))
+    if (!is.null(at) && !is.na(at$h)) s[j] <- abs(L[j]) / at$h
+  }
   move <- is.finite(s) & s > sizes
   sizes[move] <- s[move]
   out$sizes <- sizes

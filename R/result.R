@@ -31,6 +31,7 @@
          con_values = ev$con_values),
     start, scl, user_fnscale, ev$objective)
   probe <- attr(res, "zefmin.probe", exact = TRUE)
+  unresolved <- attr(res, "zefmin.unresolved", exact = TRUE)
   if (!is.null(prob$par_names)) {
     names(res$par) <- prob$par_names
     names(res$gradf) <- prob$par_names
@@ -51,6 +52,7 @@
                       con.jac = if (m > 0L) ctrl$analyt.jac else NA)))
   attr(res, "zefmin.start") <- start
   attr(res, "zefmin.probe") <- probe
+  attr(res, "zefmin.unresolved") <- unresolved
   res
 }
 

@@ -438,8 +438,8 @@
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)
   loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]
-  if (hidden || (loose && any(used / new >= band))) .merge_scales(used, new)
-  else NULL
+  if (hidden || (loose && any(used / new >= band)))
+    .merge_scales(used, new, new) else NULL
 }
 
 # One result of two runs, the second started at the first's end (or, for
@@ -481,15 +481,16 @@
        any(s$nonlinear != 1))
 }
 
-# The scales of a further run: those used, but the new one of each
-# variable whose new scale lies .parscale_band[2] or more away from it
-# (a variable that the first run's scale hid or inflated); a variable
-# whose scale the end point merely confirms to within that factor keeps
-# the one it had, which the start's sizes (or the user) gave.
-.merge_scales <- function(used, new) {
+# The scales of a further run: those used, but for each variable whose new
+# size lies .parscale_band[2] times or more away from its scale (one that
+# the first run's scale hid or inflated) its new scale; a variable whose
+# size the end merely confirms to within that factor keeps the scale it
+# had, which the start's sizes (or the user) gave.
+.merge_scales <- function(used, sizes, scales) {
   band <- .parscale_band[2L]
-  off <- new / used >= band | used / new >= band
-  used[off] <- new[off]
+  off <- sizes / used >= band | used / sizes >= band
+  off[is.na(off)] <- FALSE
+  used[off] <- scales[off]
   used
 }
 

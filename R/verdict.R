@@ -343,6 +343,7 @@
   }
   tiny <- 2 * .Machine$double.eps * abs(f)
   bad <- integer(0)
+  change <- 0
   for (j in idx) {
     room_up <- up[j] - x[j]
     room_dn <- x[j] - lo[j]
@@ -364,9 +365,14 @@
       odd <- abs(2 * d1 - d2 / 2)
       even <- abs((d2 - 2 * d1) / 2)
     }
-    if (!is.finite(odd) || !is.finite(even) || (odd > tiny && odd > even))
+    if (!is.finite(odd) || !is.finite(even) || (odd > tiny && odd > even)) {
       bad <- c(bad, j)
+      if (is.finite(odd)) change <- max(change, odd)
+    }
   }
+  # (the largest first-order change seen along them, for a further run's
+  # difference steps: .epsfcn_wanted)
+  attr(bad, "change") <- change
   bad
 }
 
@@ -432,9 +438,10 @@
   lin <- if (!is.null(prob$A)) drop(prob$A %*% x) else numeric(0)
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
-  unresolved <- if (!is.null(flat) && any(flat) && code %in% c(-2L, 0:7))
-    length(.unresolved_components(flat, x, delta, value, prob$lo,
-                                  prob$up, objective)) else 0L
+  bad <- if (!is.null(flat) && any(flat) && code %in% c(-2L, 0:7))
+    .unresolved_components(flat, x, delta, value, prob$lo, prob$up,
+                           objective)
+  unresolved <- length(bad)
   general <- attr(k, "general", exact = TRUE)
   promised <- info$descent * abs(fnscale) / scl$sf
   solver_ok <- .solver_test(code, solver, scl$sf)
@@ -472,6 +479,7 @@
     res$message <- .Call(optite_message, as.double(code))
   res$success <- candidate && probed
   attr(res, "zefmin.probe") <- pr
+  attr(res, "zefmin.unresolved") <- attr(bad, "change")
   res
 }
 

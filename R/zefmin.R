@@ -62,7 +62,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       is.null(.parscale_given(ctrl, length(res$par)))) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- .merge_scales(
-      unname(res$scaling$parscale), .probe_parscale(probe$sizes, lower, upper))
+      unname(res$scaling$parscale), probe$sizes,
+      .probe_parscale(probe$sizes, lower, upper))
     start <- if (!is.null(probe$better)) probe$better else unname(res$par)
     names(start) <- names(res$par)
     again <- run_again(start, again_control)
@@ -81,6 +82,22 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
     res$scaling$first.parscale <- first_ps
+  }
+  # An objective gradient that the differences could not resolve (a large
+  # constant in fn leaves its changes in the rounding of its values) is
+  # differenced again from the end, with control 'epsfcn' (the relative
+  # accuracy of fn's values) raised to what that rounding shows, unless the
+  # user set it (.epsfcn_wanted).
+  eps <- .epsfcn_wanted(res, control, ctrl)
+  if (!is.null(eps)) {
+    again_control <- if (is.list(control)) control else list()
+    again_control$epsfcn <- eps
+    again <- run_again(res$par, again_control)
+    answers <- c(answers, attr(again, "zefmin.answers"))
+    flags <- res$scaling[c("rescaled", "first.parscale")]
+    res <- .join_runs(res, again, ctrl)
+    res$scaling$rescaled <- flags$rescaled
+    res$scaling$first.parscale <- flags$first.parscale
   }
   # A solve with automatic scales that is not a success is repeated once
   # from par without scaling; its result is kept only where it succeeds.
@@ -102,7 +119,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     }
   }
   attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
-  attr(res, "zefmin.probe") <- NULL
+  attr(res, "zefmin.probe") <- attr(res, "zefmin.unresolved") <- NULL
   res
 }
 
@@ -191,4 +208,25 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     .known_answers(start$x, vals, scl, end, ev$answered())
   }
   res
+}
+
+# The relative accuracy of fn's values (control 'epsfcn') for a further run
+# of an end whose differenced gradient was not resolved (-15, or a regular
+# end with unresolved components), or NULL: the rounding of the larger of
+# |f| at the end and at the start, against the objective's changes (its
+# decrease along the run, or its first-order change along the unresolved
+# components that the verdict saw), within 10 times the accuracy used and
+# 1e-4. Not where the user gave 'epsfcn' or the gradient.
+.epsfcn_wanted <- function(res, control, ctrl) {
+  r <- unclass(res)
+  if (!isTRUE(r$kkt[["unresolved"]] > 0) || isTRUE(r$success) ||
+      isTRUE(r$derivatives[["gr"]]) ||
+      (is.list(control) && !is.null(control$epsfcn))) return(NULL)
+  start <- attr(res, "zefmin.start", exact = TRUE)
+  f <- r$value
+  change <- max(abs(start$f - f), attr(res, "zefmin.unresolved", exact = TRUE))
+  if (!is.finite(change) || change == 0) return(NULL)
+  eps <- .Machine$double.eps * max(abs(f), abs(start$f)) / change
+  eps <- min(1e-4, max(10 * ctrl$epsfcn, eps))
+  if (eps <= ctrl$epsfcn) NULL else eps
 }

@@ -3,7 +3,8 @@
 # a far start, a large constant in f), each also in other units (x = k y:
 # the variable in units k times larger; f times a factor). Each row gives
 # the problem in y and whether the end must be a success at the optimum
-# ("solve") or must not be a success anywhere away from it ("honest").
+# ("solve"; "solve_own": in its own units, elsewhere honest) or must not be
+# a success anywhere away from it ("honest").
 
 # The problem of `case` with its variables in units `k` (x = k * y) and
 # its objective times `s`: par, fn, gr and the bounds in y.
@@ -58,20 +59,20 @@ probe_cases <- list(
   huge_start_value = list(
     par = c(0.5, 0), fn = function(x) 1e12 * (x[1] - 2e-6)^2 + (x[2] - 1)^2,
     lower = c(1e-6, -10), upper = c(1, 10), xstar = c(2e-6, 1),
-    want = "honest"),
+    want = "solve"),
   huge_variable = list(
     par = 1e15, fn = function(x) (x / 1e15 - 2)^2, xstar = 2e15,
     want = "solve"),
+  # (beside 1e10, the values' rounding of 2e-6 allows no closer x than
+  # about its square root)
   large_constant = list(
     par = c(a = 0, b = 0), fn = function(x) 1e10 + sum((x - c(1, 2))^2),
-    xstar = c(1, 2), want = "honest")
+    xstar = c(1, 2), xtol = 1e-3, want = "solve_own")
 )
 
 test_that("no success away from the optimum, in any units", {
-  # (variables in units 1e3 times larger with f times 1e-4 still give a
-  # false success on huge_start_value and no success on
-  # zero_residual_fail: not yet in the table)
-  units <- list(list(k = 1, s = 1), list(k = 1e-3, s = 1))
+  units <- list(list(k = 1, s = 1), list(k = 1e-3, s = 1),
+                list(k = 1e3, s = 1e-4))
   for (name in names(probe_cases)) {
     case <- probe_cases[[name]]
     for (u in units) {
@@ -83,8 +84,11 @@ test_that("no success away from the optimum, in any units", {
       r <- suppressWarnings(do.call(zefmin, args))
       at_optimum <- !is.null(p$xstar) &&
         isTRUE(all(abs(unname(r$par) - p$xstar) <=
-                     1e-4 * pmax(abs(p$xstar), 1e-12)))
-      if (case$want == "solve") {
+                     (if (is.null(case$xtol)) 1e-4 else case$xtol) *
+                       pmax(abs(p$xstar), 1e-12)))
+      solve <- case$want == "solve" ||
+        (case$want == "solve_own" && u$k == 1 && u$s == 1)
+      if (solve) {
         expect_true(isTRUE(r$success) && at_optimum, info = info)
       } else {
         expect_false(isTRUE(r$success) && !at_optimum, info = info)
@@ -119,7 +123,11 @@ test_that("the probe's parabola: gain and step of a variable that never moved", 
                             c(FALSE, FALSE))
   expect_false(p$pass)
   expect_gt(p$step, 1e5)
-  expect_equal(p$evaluations, 1L)
+  # the first look is too short to show the bend (its move 5e-5 is a
+  # twenty-thousandth of the step); the second, a thousand times further,
+  # finds the parabola: x2 still has 1 to go
+  expect_equal(p$evaluations, 2L)
+  expect_equal(p$sizes[2], 1, tolerance = 1e-3)
   expect_equal(p$better[1], 1)
   expect_gt(p$better[2], x[2])
   # at the optimum itself the probe passes without an evaluation

@@ -18,15 +18,20 @@ test_that("extreme units end without a success away from the optimum", {
     list("parscale 1e-6", function() zefmin(c(-1, -1), f0, g0, control = list(parscale = 1e-6))),
     list("parscale 1e-10, no scaling", function()
       zefmin(c(-1, -1), f0, g0, control = list(parscale = 1e-10, scale = FALSE))),
-    list("1e12 + f0, values only", function() zefmin(c(-1, -1), function(x) 1e12 + f0(x))),
-    list("1e15 + f0, values only", function() zefmin(c(-1, -1), function(x) 1e15 + f0(x))),
+    # (beside 1e12 or 1e15 the values' rounding allows x no closer than the
+    # square root of their rounding, 1.5e-2 or 0.5)
+    list("1e12 + f0, values only", function() zefmin(c(-1, -1), function(x) 1e12 + f0(x)),
+         0.05),
+    list("1e15 + f0, values only", function() zefmin(c(-1, -1), function(x) 1e15 + f0(x)),
+         1),
     list("1e-300 f0", function() zefmin(c(-1, -1), function(x) 1e-300 * f0(x),
                                         function(x) 1e-300 * g0(x))),
     list("x in units of 1e15", function() zefmin(1e15, function(x) (x / 1e15 - 2)^2)))
   for (row in rows) {
     r <- suppressWarnings(row[[2]]())
     big <- length(r$par) == 1L
-    if (far(r, if (big) 2e15 else c(1, 2), if (big) 1e15 else 1)) {
+    unit <- if (big) 1e15 else if (length(row) > 2L) row[[3]] / 1e-3 else 1
+    if (far(r, if (big) 2e15 else c(1, 2), unit)) {
       expect_false(r$success, label = row[[1]])
       expect_false(r$convergence %in% 0:1, label = row[[1]])
     } else {
@@ -47,11 +52,16 @@ test_that("a Kuhn-Tucker end of the solver that fails the test says why", {
     expect_gt(r$kkt[["stationarity"]], r$kkt[["stationarity.tol0"]])
     expect_output(print(r), "not stationary relative to the problem's own sizes")
   }
-  # differences that round to nothing at the objective's size: -15
-  r <- zefmin(c(-1, -1), function(x) 1e12 + f0(x))
+  # differences that round to nothing at the objective's size: -15 where
+  # the user fixed their accuracy ('epsfcn'); by default the run is
+  # differenced again with the accuracy that the rounding shows, and solves
+  r <- zefmin(c(-1, -1), function(x) 1e12 + f0(x), control = list(epsfcn = 1e-16))
   expect_identical(r$convergence, -15L)
   expect_identical(r$kkt[["unresolved"]], 2)
   expect_output(print(r), "cannot resolve its gradient")
+  r <- zefmin(c(-1, -1), function(x) 1e12 + f0(x))
+  expect_true(r$success)
+  expect_equal(unname(r$par), c(1, 2), tolerance = 0.05)
 })
 
 test_that("flat differences at a minimum of high order, or of a variable fn ignores, are resolved", {

@@ -56,7 +56,7 @@
 # sizes: the larger of delta and the Newton step for each variable, for a
 # run that starts again.
 .probe_end <- function(x, f, g, L, delta, lo, up, fixed, lag, coupled,
-                       decrease = NA) {
+                       decrease = NA, own_delta = delta) {
   n <- length(x)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
@@ -138,7 +138,12 @@
   change2 <- change + sum((h * delta^2 / 2)[curved])
   fref <- if (f != 0) min(abs(f), change2) else change2
   gain_ok <- dec <= .probe_tol[1L] * fref
-  step_ok <- s <= .probe_tol[2L] * .vmax(delta, abs(x))
+  # (a variable that came from its start to a value a thousand times
+  # smaller is measured by its start's size, .zero_sizes, only where its
+  # step is at least a tenth of its magnitude: on its way to 0; one that
+  # settled at a small value is measured by that value)
+  own <- .vmax(own_delta, abs(x))
+  step_ok <- s <= .probe_tol[2L] * ifelse(s >= 0.1 * abs(x), .vmax(delta, abs(x)), own)
   flat_ok <- !curved & drop <= .probe_tol[1L] * fref
   # a variable that an active general constraint involves: a move along it
   # alone leaves the constraints, whose multipliers the first-order test
@@ -146,16 +151,30 @@
   # against a tolerance between the two
   flat_ok[coupled] <- !curved[coupled] &
     drop[coupled] <= .probe_tol[4L] * fref
-  # with the solver's word, an objective near 0 at its solution (its
-  # remaining gain a small part of its value) is judged by its decrease
-  # from the start: the gain of a degenerate minimum shrinks with f, its
-  # Newton steps do not
+  # with the solver's word, an objective near 0 at its solution (a
+  # millionth of its decrease from the start) is judged by that decrease:
+  # the gain of a degenerate minimum shrinks with f, its Newton steps do
+  # not. A variable's gain must stay below .probe_tol[3] of f (not all of
+  # what is left lies along one variable, as it would at a point short of
+  # a zero-residual optimum along that variable), unless f is within the
+  # rounding of the start's value (1e-14 of the decrease): zero there.
   gain <- ifelse(curved, dec, drop)
   zero_ok <- if (is.finite(decrease) && decrease > 0 &&
                  abs(f) <= 1e-6 * decrease)
-    gain <= .probe_tol[1L] * decrease & gain <= .probe_tol[3L] * abs(f) else
+    gain <= .probe_tol[1L] * decrease &
+      (gain <= .probe_tol[3L] * abs(f) | abs(f) <= 1e-14 * decrease) else
       FALSE
   ok <- gain_ok | step_ok | flat_ok | zero_ok
+  # A parabola's gain is confirmed at its minimum: with a slope L_j in the
+  # noise of differences (an objective near 0 of large curvature) the
+  # parabola promises what the function does not give. A variable whose
+  # value at x + s_j e_j lowers the Lagrangian by less than half the gain,
+  # and by no more than the tolerance, passes.
+  for (j in which(!ok & curved & s <= room)) {
+    at <- look(j, s[j])
+    if (!is.null(at) && -at$diff < 0.5 * dec[j] &&
+        -at$diff <= .probe_tol[1L] * fref) ok[j] <- TRUE
+  }
   bad <- which(!ok)
   out$pass <- length(bad) == 0L
   if (length(bad)) {

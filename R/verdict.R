@@ -492,6 +492,7 @@
 .probe_at <- function(x, sgn, value, g, delta, x0, prob, fixed, general,
                       objective, decrease) {
   n <- length(x)
+  own_delta <- delta
   delta <- .zero_sizes(delta, x, x0)
   f <- sgn * value
   gm <- sgn * g
@@ -520,7 +521,7 @@
     }
   }
   .probe_end(x, f, gm, L, delta, prob$lo, prob$up, fixed, lag, coupled,
-             decrease)
+             decrease, own_delta)
 }
 
 # The sizes delta of the variables at x, with the size of its start for a

@@ -50,16 +50,17 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # Automatic variable scales come from the start point. When the end point
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
-  # the scales of that point (R/scaling.R).
+  # the scales of that point where they differ (R/scaling.R).
   # (`ctrl`: the user's control as the runs read it, merged once here)
   ctrl <- .merge_control(control)
   # An end that the probe rejected (R/probe.R) is run again once, with the
   # sizes that the probe found and from the lowest point it found: the
   # sizes of the end point are those that hid the way on.
   probe <- attr(res, "zefmin.probe", exact = TRUE)
-  ps <- .rescale_wanted(res, ctrl, lower, upper)
-  if (is.null(ps) && !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
-      is.null(.parscale_given(ctrl, length(res$par)))) {
+  first_ps <- res$scaling$parscale
+  probed <- !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
+    is.null(.parscale_given(ctrl, length(res$par)))
+  if (probed) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- .merge_scales(
       unname(res$scaling$parscale), probe$sizes,
@@ -68,17 +69,18 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     names(start) <- names(res$par)
     again <- run_again(start, again_control)
     answers <- c(answers, attr(again, "zefmin.answers"))
-    first_ps <- res$scaling$parscale
     res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
     res$scaling$first.parscale <- first_ps
   }
+  # (after the probe's run, only where that did not succeed either)
+  ps <- if (!probed || !isTRUE(res$success))
+    .rescale_wanted(res, ctrl, lower, upper)
   if (!is.null(ps)) {
     again_control <- if (is.list(control)) control else list()
     again_control$parscale <- ps
     again <- run_again(res$par, again_control)
     answers <- c(answers, attr(again, "zefmin.answers"))
-    first_ps <- res$scaling$parscale
     res <- .join_runs(res, again, ctrl)
     res$scaling$rescaled <- TRUE
     res$scaling$first.parscale <- first_ps

@@ -142,8 +142,9 @@
   # smaller is measured by its start's size, .zero_sizes, only where its
   # step is at least a tenth of its magnitude: on its way to 0; one that
   # settled at a small value is measured by that value)
-  own <- .vmax(own_delta, abs(x))
-  step_ok <- s <= .probe_tol[2L] * ifelse(s >= 0.1 * abs(x), .vmax(delta, abs(x)), own)
+  settled <- s < 0.1 * abs(x)
+  measure <- ifelse(settled, .vmax(own_delta, abs(x)), .vmax(delta, abs(x)))
+  step_ok <- s <= .probe_tol[2L] * measure
   flat_ok <- !curved & drop <= .probe_tol[1L] * fref
   # a variable that an active general constraint involves: a move along it
   # alone leaves the constraints, whose multipliers the first-order test
@@ -191,6 +192,8 @@
     at <- look(j, min(room[j], 1e3 * moved[j]))
     if (!is.null(at) && !is.na(at$h)) s[j] <- abs(L[j]) / at$h
   }
+  # (a variable that settled at a small value has that size)
+  sizes[settled] <- own_delta[settled]
   move <- is.finite(s) & s > sizes
   sizes[move] <- s[move]
   out$sizes <- sizes

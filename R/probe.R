@@ -152,30 +152,30 @@
   # against a tolerance between the two
   flat_ok[coupled] <- !curved[coupled] &
     drop[coupled] <= .probe_tol[4L] * fref
-  # with the solver's word, an objective near 0 at its solution (a
-  # millionth of its decrease from the start) is judged by that decrease:
-  # the gain of a degenerate minimum shrinks with f, its Newton steps do
-  # not. A variable's gain must stay below .probe_tol[3] of f (not all of
-  # what is left lies along one variable, as it would at a point short of
-  # a zero-residual optimum along that variable), unless f is within the
-  # rounding of the start's value (1e-14 of the decrease): zero there.
-  gain <- ifelse(curved, dec, drop)
-  zero_ok <- if (is.finite(decrease) && decrease > 0 &&
-                 abs(f) <= 1e-6 * decrease)
-    gain <= .probe_tol[1L] * decrease &
-      (gain <= .probe_tol[3L] * abs(f) | abs(f) <= 1e-14 * decrease) else
-      FALSE
-  ok <- gain_ok | step_ok | flat_ok | zero_ok
-  # A parabola's gain is confirmed at its minimum: with a slope L_j in the
-  # noise of differences (an objective near 0 of large curvature) the
-  # parabola promises what the function does not give. A variable whose
-  # value at x + s_j e_j lowers the Lagrangian by less than half the gain,
-  # and by no more than the tolerance, passes.
+  ok <- gain_ok | step_ok | flat_ok
+  # A parabola's gain is confirmed at its minimum x + s_j e_j: with a slope
+  # L_j in the noise of differences (an objective near 0 of large
+  # curvature) the parabola promises what the function does not give. A
+  # variable whose value there lowers the Lagrangian by less than half the
+  # gain, and by no more than the tolerance, passes; `got` keeps the gain
+  # found there.
+  got <- ifelse(curved, dec, drop)
   for (j in which(!ok & curved & s <= room)) {
     at <- look(j, s[j])
-    if (!is.null(at) && -at$diff < 0.5 * dec[j] &&
-        -at$diff <= .probe_tol[1L] * fref) ok[j] <- TRUE
+    if (is.null(at)) next
+    got[j] <- max(0, -at$diff)
+    if (got[j] < 0.5 * dec[j] && got[j] <= .probe_tol[1L] * fref) ok[j] <- TRUE
   }
+  # With the solver's word, an objective near 0 at its solution (a
+  # millionth of its decrease from the start) is judged by that decrease:
+  # the gain of a degenerate minimum shrinks with f, its Newton steps do
+  # not. The gain found along a variable must stay below .probe_tol[3] of
+  # f: at a point short of a zero-residual optimum along one variable, a
+  # Newton step along it gains all that is left (f), at a degenerate
+  # minimum at most 0.8 of it (1 - (2/3)^4 for a fourth power).
+  if (is.finite(decrease) && decrease > 0 && abs(f) <= 1e-6 * decrease)
+    ok <- ok | (got <= .probe_tol[1L] * decrease &
+                  got <= .probe_tol[3L] * abs(f))
   bad <- which(!ok)
   out$pass <- length(bad) == 0L
   if (length(bad)) {

@@ -223,8 +223,12 @@
     isTRUE(m[["stationarity"]] <= out[["stationarity.tol"]] &&
              m[["complementarity"]] <= out[["complementarity.tol"]])
 
-  # the solver's multipliers of the active sides
-  if (!is.null(u) && length(u) == 2L * nres) {
+  # the solver's multipliers of the active sides, where every inequality
+  # side among them has one of the right sign (>= 0; an equality's of
+  # either sign)
+  wrong_sign <- !is.null(u) && length(u) == 2L * nres &&
+    any(u < 0 & c(rbind(near_lo & !eq, near_up)), na.rm = TRUE)
+  if (!is.null(u) && length(u) == 2L * nres && !wrong_sign) {
     on <- which(!is.na(u) & u != 0 & c(rbind(near_lo, near_up)))
     ci <- (on + 1L) %/% 2L
     side <- 2L - on %% 2L

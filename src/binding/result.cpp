@@ -329,6 +329,11 @@ extern "C" SEXP kkt_solver_pass(SEXP x_s, SEXP g_s, SEXP f_s, SEXP delta_s,
     if (rel > viol_max) viol_max = rel;
     near[2 * i] = eq || (lo_on && r_lo <= act_tol * reach[i]);
     near[2 * i + 1] = up_on && r_up <= act_tol * reach[i];
+    // a multiplier of an inequality side of the wrong sign: R measures
+    // with least-squares multipliers
+    if ((near[2 * i] && !eq && u[2 * i] < 0) ||
+        (near[2 * i + 1] && u[2 * i + 1] < 0))
+      return R_NilValue;
   }
   const double size_f = std::fabs(f);
   double size_f0;

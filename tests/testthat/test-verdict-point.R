@@ -79,10 +79,31 @@ test_that("the binding's measures of a common end equal the verdict's own", {
   k <- cases$lower
   delta <- Rudirod:::.variable_sizes(k$x, k$x)
   s <- sides_of(k$x, delta, k$lo, k$up)
-  for (t in list(list(g = c(0.5, 1), u = k$u), list(g = k$g, u = c(NA, 0, 0, 0))))
+  for (t in list(list(g = c(0.5, 1), u = k$u), list(g = k$g, u = c(NA, 0, 0, 0)),
+                 list(g = -k$g, u = -k$u)))
     expect_null(.Call(Rudirod:::kkt_solver_pass, k$x, t$g, k$f, delta, k$f0,
                       s$value, s$lower, s$upper, s$size, s$reach, t$u,
                       c(FALSE, FALSE), 1e-5, 1e-6))
+})
+
+test_that("a multiplier of an inequality side with the wrong sign is no proof", {
+  # x1 on its lower bound 0 while f falls into the box (g1 = -0.5): the
+  # solver's multiplier -0.5 would cancel the gradient; an equality's
+  # multiplier of that sign does
+  x <- c(0, 2)
+  g <- c(-0.5, 1e-9)
+  u <- c(-0.5, 0, 0, 0)
+  for (up1 in c(Inf, 0)) {
+    lo <- c(0, -1)
+    up <- c(up1, 5)
+    delta <- Rudirod:::.variable_sizes(x, c(1, 2))
+    s <- Rudirod:::.constraint_sides(x, delta, lo, up, NULL, numeric(0),
+                                     numeric(0), numeric(0),
+                                     matrix(0, 0, 2), numeric(0), numeric(0))
+    k <- Rudirod:::.kkt_measures(x, g, 1, delta, 4, s, u, lo == up, 1e-5, 1e-6)
+    pass <- k[["stationarity"]] <= k[["stationarity.tol"]]
+    expect_identical(pass, up1 == 0, info = paste("upper bound", up1))
+  }
 })
 
 test_that("the variables' sizes follow their rules", {

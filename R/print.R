@@ -114,13 +114,21 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
                      "'upper') or constraint, or a sign error in fn (to",
                      "maximise fn, set control 'fnscale' = -1)")))
   if (code == -15L) return(say(unresolved))
-  if (code == -14L)
-    return(say(paste("the point is not stationary relative to the problem's",
-                     "own sizes (see kkt); a 'parscale' or 'fnscale' that",
-                     "makes the gradient tiny hides it: change control",
-                     "'parscale' or",
-                     "'fnscale', or leave the scaling to zefmin (control",
-                     "'scale' = TRUE)")))
+  if (code == -14L) {
+    probed <- isTRUE(x$kkt[["probe.step"]] > 0)
+    why <- if (probed)
+      paste("a step along one variable alone still lowers the objective",
+            "(see kkt: probe.gain, relative to the objective's size, and",
+            "probe.step, relative to the variable's)") else
+      "the point is not stationary relative to the problem's own sizes (see kkt)"
+    fix <- if (isTRUE(x$scaling$automatic))
+      paste("give the variables' typical sizes as control 'parscale', or",
+            "start again from the returned point") else
+      paste("a 'parscale' or 'fnscale' that makes the gradient tiny hides",
+            "it: change control 'parscale' or 'fnscale', or leave the",
+            "scaling to zefmin (control 'scale' = TRUE without 'parscale')")
+    return(say(why, "; ", fix))
+  }
   if (code == -3L)
     return(say(sprintf(paste0(
       "raise control 'iterma' (this solve stopped after %d steps)",

@@ -120,6 +120,9 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       res$runtime <- res$runtime + again$runtime
     }
   }
+  # (whether the scales were zefmin's own, as the user's control asked)
+  res$scaling$automatic <- isTRUE(ctrl$scale) &&
+    is.null(.parscale_given(ctrl, length(res$par)))
   attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
   attr(res, "zefmin.probe") <- attr(res, "zefmin.unresolved") <- NULL
   res

@@ -98,3 +98,23 @@ test_that("the hint says the solver's words of the termination text plainly", {
                  fixed = TRUE, info = code)
   }
 })
+
+test_that("a -14 end names no setting that is already in force", {
+  # the probe's word, with zefmin's own scales or with the user's parscale
+  for (automatic in c(TRUE, FALSE)) {
+    x <- feasible_end(-14L)
+    x$kkt[["probe.step"]] <- 3
+    x$scaling$automatic <- automatic
+    h <- hint_of(x)
+    expect_match(h, "a step along one variable alone still lowers", info = automatic)
+    if (automatic) {
+      expect_no_match(h, "'scale' = TRUE")
+      expect_match(h, "typical sizes as control 'parscale'")
+    } else {
+      expect_match(h, "leave the\\s+scaling to zefmin")
+    }
+  }
+  x <- feasible_end(-14L)
+  x$kkt[["probe.step"]] <- NA
+  expect_match(hint_of(x), "not stationary relative to the problem's own sizes")
+})

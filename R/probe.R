@@ -112,10 +112,13 @@
     t <- .probe_band[2L] * max(size, 1e-3 * big)
     if (fsize > 0) t <- min(t, .probe_band[1L] * fsize / abs(L[j]))
     # at least a move whose parabola stands above the rounding of the
-    # values where the variable's size is right, and one that the point's
-    # rounding does not swallow
+    # values where the variable's size is right, one that the point's
+    # rounding does not swallow, and one whose first-order change stands
+    # well above the rounding of the value (sizes that are all accidents,
+    # 2e-300, see nothing otherwise)
     t <- min(room[j], max(t, .probe_band[3L] * size,
-                          64 * .Machine$double.eps * abs(x[j])))
+                          64 * .Machine$double.eps * abs(x[j]),
+                          1e4 * .Machine$double.eps * abs(lag0) / abs(L[j])))
     at <- look(j, t)
     if (is.null(at)) next
     moved[j] <- at$t
@@ -173,7 +176,11 @@
   # f: at a point short of a zero-residual optimum along one variable, a
   # Newton step along it gains all that is left (f), at a degenerate
   # minimum at most 0.8 of it (1 - (2/3)^4 for a fourth power).
-  if (is.finite(decrease) && decrease > 0 && abs(f) <= 1e-6 * decrease)
+  # Nor may the gains add up to all that is left (with the tolerance 0.95):
+  # along a curved valley short of its zero-residual optimum each variable's
+  # step gains a large part of f, and together more than f.
+  if (is.finite(decrease) && decrease > 0 && abs(f) <= 1e-6 * decrease &&
+      sum(got[!ok]) <= 0.95 * abs(f))
     ok <- ok | (got <= .probe_tol[1L] * decrease &
                   got <= .probe_tol[3L] * abs(f))
   bad <- which(!ok)

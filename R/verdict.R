@@ -409,6 +409,9 @@
   cv <- if (m > 0L) prob$con_values(x) else numeric(0)
   fixed <- !is.na(prob$lo) & !is.na(prob$up) & prob$lo == prob$up
   delta <- .variable_sizes(x, start$x, start$f, start$g)
+  # the sizes of variables that went to 0 from the start as the user gave
+  # it (.zero_sizes; the solver may have moved that start into the bounds)
+  delta0 <- .zero_sizes(delta, x, if (!is.null(start$given)) start$given else start$x)
   solver <- info$kkt
   k <- NULL
   if (m == 0L && is.null(prob$A)) {
@@ -427,7 +430,7 @@
       sides <- .constraint_sides(x, delta, prob$lo, prob$up, prob$A,
                                  prob$lin_lo, prob$lin_up, cv, J,
                                  prob$con_lo, prob$con_up,
-                                 .zero_sizes(delta, x, start$x))
+                                 delta0)
       .kkt_measures(x, sgn * g, sgn * value, delta,
                     sgn * start$f, sides, u = u * abs(fnscale),
                     fixed = fixed, epsx = solver[["epsx"]],
@@ -443,7 +446,7 @@
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
   bad <- if (!is.null(flat) && any(flat) && code %in% c(-2L, 0:7))
-    .unresolved_components(flat, x, delta, value, prob$lo, prob$up,
+    .unresolved_components(flat, x, delta0, value, prob$lo, prob$up,
                            objective)
   unresolved <- length(bad)
   general <- attr(k, "general", exact = TRUE)
@@ -460,7 +463,7 @@
           !isTRUE(promised > kkt[["stationarity.tol0"]])))
   # no success is claimed before the probe has looked along the variables
   pr <- if (candidate)
-    .probe_at(x, sgn, value, g, delta, start$x, prob, fixed, general,
+    .probe_at(x, sgn, value, g, delta, delta0, prob, fixed, general,
               objective, if (solver_ok) sgn * (start$f - value) else NA)
   kkt <- c(kkt, probe.gain = if (is.null(pr)) NA else pr$gain,
            probe.step = if (is.null(pr)) NA else pr$step,
@@ -490,14 +493,12 @@
 # The probe (R/probe.R) of an end at x: the Lagrangian of the objective to
 # be minimised (sign `sgn`) with the multipliers that the verdict's
 # measures used on the general sides (`general`, NULL for none) and its
-# gradient without the bounds' multipliers, with the sizes of .zero_sizes;
-# `decrease`: the objective's decrease from the start where the solver's
-# own test holds (NA otherwise).
-.probe_at <- function(x, sgn, value, g, delta, x0, prob, fixed, general,
-                      objective, decrease) {
+# gradient without the bounds' multipliers; `own_delta`: the variables'
+# sizes at x, `delta`: those of .zero_sizes; `decrease`: the objective's
+# decrease from the start where the solver's own test holds (NA otherwise).
+.probe_at <- function(x, sgn, value, g, own_delta, delta, prob, fixed,
+                      general, objective, decrease) {
   n <- length(x)
-  own_delta <- delta
-  delta <- .zero_sizes(delta, x, x0)
   f <- sgn * value
   gm <- sgn * g
   L <- gm

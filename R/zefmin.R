@@ -201,7 +201,8 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # start of the first run
   verdict_start <- if (!is.null(again)) again$start else
     list(x = start$x, f = as.double(vals$f),
-         c = if (m > 0L) as.double(vals$c), g = at_start$g)
+         c = if (m > 0L) as.double(vals$c), g = at_start$g,
+         given = as.double(prob$x0))
   res <- .zefmin_result(res, prob, con_b, names(vals$c), scl, ctrl,
                         user_fnscale, ev, verdict_start)
   # (classed last: `$` on a classed list looks for a method first)

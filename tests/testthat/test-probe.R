@@ -147,3 +147,24 @@ test_that("a variable in an active row is judged by its parabola too", {
     expect_false(p$pass, info = paste(coupled, collapse = " "))
   }
 })
+
+test_that("hostile scales give no success away from the optimum", {
+  # a parscale of 1e-300 puts every start value at 2e-300, where the
+  # differences see nothing; fnscale 1e10 with parscale 1e3 stops
+  # Rosenbrock's run in its valley, 2e-8 of the start's value above 0
+  f35 <- function(x) 9 - 8 * x[1] - 6 * x[2] - 4 * x[3] + 2 * x[1]^2 +
+    2 * x[2]^2 + x[3]^2 + 2 * x[1] * x[2] + 2 * x[1] * x[3]
+  rows <- list(
+    list(run = function() zefmin(c(0.5, 0.5, 0.5), f35, lower = 0, A = c(1, 1, 2),
+                                 lin.upper = 3, control = list(parscale = 1e-300)),
+         xstar = c(4, 7, 4) / 9),
+    list(run = function() zefmin(c(-2, 1), rosenbrock, rosenbrock_gr,
+                                 lower = c(-Inf, -1.5),
+                                 control = list(parscale = 1e3, fnscale = 1e10)),
+         xstar = c(1, 1)))
+  for (i in seq_along(rows)) {
+    r <- suppressWarnings(rows[[i]]$run())
+    far <- max(abs(unname(r$par) - rows[[i]]$xstar)) > 1e-4
+    expect_false(isTRUE(r$success) && far, info = i)
+  }
+})

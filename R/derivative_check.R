@@ -68,11 +68,18 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
   for (p in seq_len(nrow(points))) {
     x <- points[p, ]
     a <- deriv(x)
-    d <- .differences(value, unname(x), lo, up)
+    # a function that neither its derivative nor its differences show above
+    # the rounding (a large constant in it) is differenced again with steps
+    # 100 and 10000 times longer, where its changes stand above that
+    # rounding
+    for (wider in c(1, 1e2, 1e4)) {
+      d <- .differences(value, unname(x), lo, up, wider)
+      seen <- pmax(abs(a), abs(d$jac)) > d$noise
+      seen[, lo == up] <- FALSE
+      if (!any(lo < up) || all(apply(seen | is.na(seen), 1L, any))) break
+    }
     e <- .relative_error(a, d$jac, d$noise)
     e[, lo == up] <- 0
-    seen <- pmax(abs(a), abs(d$jac)) > d$noise
-    seen[, lo == up] <- FALSE
     judged <- judged | apply(seen | is.na(seen), 1L, any)
     worse <- is.na(e) | (!is.na(err) & e > err)
     err[worse] <- e[worse]
@@ -156,8 +163,8 @@ print.zefmin_derivative_check <- function(x, ...) {
 # central where x +- h fits, otherwise the one-sided three-point formula
 # towards the side with room (with the step cut to fit). A variable whose
 # bounds are equal is not differenced (NA). Also a bound on the rounding
-# error of each quotient.
-.differences <- function(F, x, lo, up) {
+# error of each quotient. `wider`: a factor on the steps.
+.differences <- function(F, x, lo, up, wider = 1) {
   n <- length(x)
   f0 <- F(x)
   jac <- matrix(NA_real_, length(f0), n)
@@ -165,7 +172,7 @@ print.zefmin_derivative_check <- function(x, ...) {
   eps <- .Machine$double.eps
   for (j in seq_len(n)) {
     if (lo[j] == up[j]) next
-    h <- eps^(1 / 3) * max(1, abs(x[j]))
+    h <- wider * eps^(1 / 3) * max(1, abs(x[j]))
     at <- function(t) {
       y <- x
       y[j] <- x[j] + t

@@ -90,8 +90,12 @@ test_that("the derivative check refuses what it cannot check", {
 test_that("differences that round to nothing cannot judge a derivative, right or wrong", {
   f0 <- function(x) (x[1] - 1)^2 + (x[2] - 2)^2
   g0 <- function(x) 2 * (x - c(1, 2))
+  # beside 1e12 the differences judge with longer steps; beside 1e25 no
+  # step can
   for (g in list(g0, function(x) -g0(x))) {
     chk <- zefmin_check_derivatives(c(-1, -1), function(x) 1e12 + f0(x), g)
+    expect_identical(chk$ok, identical(g, g0))
+    chk <- zefmin_check_derivatives(c(-1, -1), function(x) 1e25 + f0(x), g)
     expect_identical(chk$ok, NA)
     expect_identical(chk$table$ok, NA)
     expect_output(print(chk), "cannot judge")

@@ -192,7 +192,21 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       value on a bound, a single bound, a start value below 0.01 within
       0.01 of a bound (it counts as on the bound), and a start value a
       hundred times below the larger bound of its box (neither it nor the
-      box shows the size) tell nothing about the size;
+      box shows the size) tell nothing about the size. These sizes are then
+      checked against the objective's sensitivity at the start (its
+      gradient there, given or differenced): the sensitivity size of
+      variable \eqn{j} is \eqn{T / |g_j|}, the move that changes the
+      objective to first order as much as the median variable's move over
+      its scale does (\eqn{T}, the median of \eqn{|g_k| \cdot
+      scale_k}{|g_k| * scale_k}). A start value a thousand times or more
+      below its sensitivity size (a weight or a rate started \dQuote{near
+      zero}, at 1e-6 or 1e-9 of its size) does not set the scale: the
+      sensitivity size does, at most the box's larger bound. A variable
+      whose value sets no size (on or near a bound, far inside a box, or
+      0) takes its sensitivity size where that is a hundred times or more
+      below 1 (a variable in small units), at least its magnitude. Where
+      scales change so, the start's scaling is made again (for a
+      differenced gradient, \eqn{n} more evaluations of \code{fn});
     \item each nonlinear constraint and each row of \code{A}, with its
       bounds: times a factor from its gradient (with respect to the scaled
       variables) at the start point moved into the bounds, which brings a
@@ -212,7 +226,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       multiplies with \code{fnscale}: the solver minimises \code{factor *
       fn / fnscale}.
   }
-  Every factor but the last lies in [1e-8, 1e8]. The derivatives of the scaled functions
+  Every factor of a function but the last lies in [1e-8, 1e8], every
+  automatic variable scale in [1e-8, 1e20]. The derivatives of the scaled functions
   follow from the user's by the chain rule. Without \code{gr} (or
   \code{con.jac}) the gradient at the start point is differenced for the
   factors: \eqn{n} evaluations of \code{fn} (or \code{con}), taken at the
@@ -238,13 +253,25 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{parscale} is used all the same).
 
   The automatic variable scales come from the start point, which may lie
-  far from the solution. When a run ends with a failed step-size selection
+  far from the solution. An end that the verdict's probe rejected (see
+  \sQuote{Verdict}) is run again once, from the lowest point the probe
+  found, with the probe's sizes: a variable whose one-dimensional Newton
+  step is longer than its scale is scaled by that step, one that settled at
+  a small value by that value, each where it differs from the scale used
+  by a factor of 100 or more; the others keep theirs. After that, or
+  otherwise, when a run ends with a failed step-size selection
   (-2), or regularly (codes 0 to 7) but without \code{success} or with a
   Kuhn-Tucker test made loose by a large gradient (\code{kkt["gfn"]} above
   100, where the test is relative to the gradient's largest parts only),
   at a feasible point whose own automatic scales differ from those used by
   a factor of 100 or more for some variable, \code{zefmin} solves once more from
-  that point with its scales (also after the codes -14 and -15). The result
+  that point with those scales for those variables (also after the codes
+  -14 and -15). An end whose differenced gradient was not resolved
+  (\code{kkt["unresolved"]}, as beside a large constant in \code{fn}) is
+  differenced once more from its end with \code{epsfcn} (the relative
+  accuracy of \code{fn}'s values) raised to the rounding of \eqn{|f|}
+  against the objective's changes, at most 1e-4, unless \code{epsfcn} or
+  \code{gr} was given. The result
   is the second run's point (the first's when only the first succeeds, or
   when both do and the first's objective is the better one), with the
   counts, steps, run time and history of both; \code{scaling$rescaled} is
@@ -335,8 +362,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{complementarity.tol0}, \code{refit} (the number of sides whose
     least-squares multipliers the test used; \code{NA} where the solver's
     passed), \code{unresolved} (components of a differenced gradient that
-    the differences could not resolve) and \code{infinite} (rows or
-    constraints at the solver's stand-in for infinity); then the solver's
+    the differences could not resolve), \code{infinite} (rows or
+    constraints at the solver's stand-in for infinity), \code{probe.gain},
+    \code{probe.step} and \code{probe.evaluations} (the probe's word: the
+    largest gain and Newton step of a variable that failed it, relative to
+    the objective's and the variable's size, 0 where none failed, \code{NA}
+    where the probe did not run; and its evaluations); then the solver's
     own measures, of the scaled problem: \code{upsi} (the summed
     violation), \code{b2n} (the norm of the projected gradient of the
     Lagrangian with the last multiplier estimate; -1 when none was
@@ -385,9 +416,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     rows of \code{A} and of the values of \code{con}, named like the
     constraints. All 1 for a problem that is not scaled. \code{rescaled}:
     whether the solve was repeated from the first run's end with the
-    scales of that point, and then \code{first.parscale}, the scales of
-    the first run; \code{unscaled}: whether the result comes from the
-    run without scaling that follows an unsuccessful scaled solve.}
+    scales of that point or of the verdict's probe, and then
+    \code{first.parscale}, the scales of the first run; \code{unscaled}:
+    whether the result comes from the run without scaling that follows an
+    unsuccessful scaled solve; \code{automatic}: whether the scales were
+    \code{zefmin}'s own (\code{scale = TRUE} without \code{parscale}).}
   \item{calls}{the calls of each of the user's functions, an integer
     vector named \code{fn}, \code{gr}, \code{con} and \code{con.jac} (0
     for a function not given): every call that the solve made, those of
@@ -409,8 +442,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   The solver judges its ends in its own, scaled problem by absolute
   tolerances. \code{success} is judged once more at \code{par}, in the
   problem as it is written, by a test that does not depend on the scaling
-  (automatic, \code{parscale}, \code{scale = FALSE}) nor on bounds that
-  are not active there:
+  (automatic, \code{parscale}, \code{fnscale}, \code{scale = FALSE}) nor on
+  bounds that are not active there. It has two parts, a first-order test
+  and a probe, and a success needs both.
+
+  The first-order test:
   \itemize{
     \item the size of variable \eqn{j} is \eqn{\delta_j = |x_j|} at
       \code{par} (\eqn{|x0_j|} at the start, moved into the bounds, where
@@ -419,55 +455,112 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       start value to first order, where that is ten times smaller; at least
       \eqn{10^{-12}}{1e-12} times the largest of them;
     \item the size of a bound, row or constraint is the largest change of
-      its function when each variable moves by its size (for a general
-      constraint at least the magnitude of its value at the start and of
-      its finite bounds);
+      its function when each variable moves by its size (a variable that
+      went from the start, as given, to a value a thousand times smaller
+      counts with the size of its start), or the magnitude of its value at
+      \code{par} or of its finite bounds, where larger; never its value at
+      the start, which a far start makes as large as it likes;
     \item \code{violation}: the largest violation divided by that size,
       at most \code{delmin} (\code{kkt["violation.tol"]});
     \item \code{stationarity}: the largest \eqn{|\partial L/\partial x_j|
       \delta_j}{|dL/dx_j| * delta_j} of the Lagrangian (of \code{fn}, or
       of \code{-fn} for a negative \code{fnscale}) over the variables
       that no active bound holds, with the solver's multipliers of the
-      sides active within \eqn{10^{-5}}{1e-5} of their sizes or, where
-      these do not pass, with least-squares multipliers on those sides;
-      \code{complementarity}: those multipliers times the residuals of
-      their sides, summed;
+      sides active within \eqn{10^{-5}}{1e-5} of their sizes (only where
+      every inequality side among them has one of the right sign) or,
+      where these do not pass, with least-squares multipliers on those
+      sides; \code{complementarity}: those multipliers times the residuals
+      of their sides, summed;
     \item the point passes with stationarity at most \code{100 * epsx *
       |f(par)|} and complementarity at most \code{epsx * |f(par)|}
-      (\code{stationarity.tol}, \code{complementarity.tol}): stationary
-      relative to the objective's value there. Where the objective is
-      (nearly) zero at its solution this cannot pass; there it passes with
-      \eqn{F0 = \max(|f(par)|, f(x0) - f(par))}{F0 = max(|f(par)|, f(x0) -
-      f(par))} in place of \eqn{|f(par)|}, relative to the decrease from
-      the start (\code{stationarity.tol0}, \code{complementarity.tol0}),
-      when the solver's own test held as well: its Kuhn-Tucker ends 0 and
-      1, or for the ends 2 to 7 its relaxed test (\code{b2n} at most
-      \code{100 * epsx * (1 + gfn)}, \code{upsi} at most \code{nres *
-      delmin}, \code{compl} at most \code{sw * nres * delmin}; for an
-      objective that the scaling brought down, in its own size).
+      (\code{stationarity.tol}, \code{complementarity.tol}). Where the
+      objective is (nearly) zero at its solution this cannot pass; there
+      it passes with \eqn{F0 = \max(|f(par)|, f(x0) - f(par))}{F0 =
+      max(|f(par)|, f(x0) - f(par))} in place of \eqn{|f(par)|}
+      (\code{stationarity.tol0}, \code{complementarity.tol0}) when the
+      solver's own test held as well: its Kuhn-Tucker ends 0 and 1, or for
+      the ends 2 to 7 its relaxed test (\code{b2n} at most \code{100 * epsx
+      * (1 + gfn)}, \code{upsi} at most \code{nres * delmin}, \code{compl}
+      at most \code{sw * nres * delmin}; for an objective that the scaling
+      brought down, in its own size). These first-order sizes come from the
+      start and the end and can be too short (a variable that started at
+      1e-6 and never moved) or too long; the probe does not depend on them.
   }
+
+  The probe looks where first-order sizes cannot. Along each variable
+  \eqn{j} that no active bound holds and no active nonlinear constraint
+  involves, it evaluates the Lagrangian (the objective minus the
+  multipliers times the active rows of \code{A}) at one point \eqn{x +
+  t e_j} downhill, takes the curvature \eqn{h_j} of the parabola through
+  the value and slope at \code{par} and that value, and from it the
+  one-dimensional Newton step \eqn{s_j = |L_j| / h_j} and gain \eqn{D_j =
+  L_j^2 / (2 h_j)}: what a step along \eqn{j} alone still gains. The move
+  \eqn{t} lowers the Lagrangian to first order by \eqn{10^{-4}}{1e-4} of
+  the objective's size, is at most ten times the larger of the variable's
+  size, its magnitude and a thousandth of the largest size, at least
+  \eqn{10^{-4}}{1e-4} of its size and magnitude and a move whose change
+  stands above the rounding of the values, and stays inside the bounds.
+  Variable \eqn{j} passes when
+  \itemize{
+    \item its Newton step is at most \eqn{10^{-5}}{1e-5} of its size
+      (that of \code{par}; a variable still on its way to 0 from its
+      start, its step a tenth of its magnitude or more, counts with the
+      size of its start), or
+    \item its gain is at most \eqn{10^{-7}}{1e-7} of the objective's size,
+      \eqn{\min(|f(par)|, }{min(|f(par)|, } the objective's change over the
+      variables' sizes to second order\eqn{)}{)}: neither a large
+      constant in \code{fn} nor a variable of astronomical size makes a
+      gain look small; the gain is confirmed at the parabola's minimum
+      (one more evaluation), where a slope in the noise of differences
+      promises what \code{fn} does not give;
+    \item without a parabola (a slope along which the Lagrangian falls
+      without bending up, or a bend below the rounding), where the value
+      at the probe point lies no more than that tolerance lower (for a
+      variable that a row of \code{A} involves, \eqn{10^{-5}}{1e-5});
+    \item at an objective near 0 at its solution (at most a millionth of
+      its decrease from the start, with the solver's own test): where its
+      gain is at most \eqn{10^{-7}}{1e-7} of that decrease and 0.9 of
+      \eqn{|f(par)|}, and the gains of all variables add up to at most
+      0.95 of \eqn{|f(par)|}: the gain of a degenerate minimum shrinks with
+      \eqn{f}, its Newton steps do not, whereas a point short of a
+      zero-residual optimum gains all of \eqn{f} along the variables.
+  }
+  The probe costs one evaluation of \code{fn} (and of \code{con}) per
+  variable with a non-zero component, two for a variable that fails without
+  a bend (the second look, a thousand times further, gives the size for
+  the next run), and one more per variable whose parabola's gain it
+  confirms; none where every component is 0. It runs only at an end that
+  passed the first-order test. \code{kkt} gives \code{probe.gain} (the
+  largest gain of a failing variable relative to the objective's size),
+  \code{probe.step} (its Newton step relative to its size) and
+  \code{probe.evaluations}; \code{NA} and 0 where the probe did not run.
+
   A point where the differences could not resolve the objective's gradient
-  (\code{kkt["unresolved"]}), or where a row of \code{A} or a value of
-  \code{con} reaches 1e20, the solver's stand-in for infinity
-  (\code{kkt["infinite"]}), is no success. A Kuhn-Tucker end of the solver
-  (0, 1) that fails the test becomes -14 (or -15, where the gradient was
-  not resolved); a run with automatic scales is then repeated once with the
-  scales of its end (see \sQuote{Scaling}). A failed step-size selection
-  (-2) at a point that passes the test relative to \eqn{|f(par)|} is a
-  success (a run started at its solution ends so), unless the solver's last
-  direction promised a first-order decrease of the objective beyond
-  \code{stationarity.tol}: the sizes of the variables were then too short
-  to show how far the objective still falls.
+  (\code{kkt["unresolved"]}: its values at \code{par} plus and minus the
+  larger of the variable's size, its magnitude and a thousandth of the
+  largest size show a first-order change that the differences missed), or
+  where a row of \code{A} or a value of \code{con} reaches 1e20, the
+  solver's stand-in for infinity (\code{kkt["infinite"]}), is no success.
+  A Kuhn-Tucker end of the solver (0, 1) that fails the first-order test or
+  the probe becomes -14 (or -15, where the gradient was not resolved); the
+  run is then repeated (see \sQuote{Scaling}). A failed step-size
+  selection (-2) at a point that passes both parts is a success (a run
+  started at its solution ends so, and so does one at a zero-residual
+  optimum), unless the solver's last direction promised a first-order
+  decrease of the objective beyond \code{stationarity.tol0}. An end where
+  the probe finds the objective falling along a variable without bending
+  up, a million times its start value and its change over the variables'
+  sizes below its start, becomes -11: descent without end.
 }
 \section{Termination codes}{
   Negative codes are failures, 0 to 7 regular ends (judged by
   \code{success}), 8 a stop by \code{callback}.
   \describe{
-    \item{-15}{The solver's Kuhn-Tucker test held, but the differences of \code{fn} cannot resolve its gradient at \code{par}: its values at the difference points equal its value there up to rounding, while it changes to first order over the size of a variable. \emph{What to do:} Give \code{gr}; remove a large constant from \code{fn}.}
-    \item{-14}{The solver's Kuhn-Tucker test held in its (scaled) units, but \code{par} fails the test in the problem as it is written (see \sQuote{Verdict}). \emph{What to do:} A \code{parscale} or \code{fnscale} that makes the gradient tiny hides it: change them or leave the scaling to \code{zefmin}; otherwise start elsewhere.}
+    \item{-15}{The solver's Kuhn-Tucker test held, but the differences of \code{fn} cannot resolve its gradient at \code{par}: its values at the difference points equal its value there up to rounding, while it changes to first order over the size of a variable. (The run is differenced once more with a larger \code{epsfcn} first, see \sQuote{Scaling}.) \emph{What to do:} Give \code{gr}; remove a large constant from \code{fn}; raise \code{epsfcn}.}
+    \item{-14}{The solver's Kuhn-Tucker test held in its (scaled) units, but \code{par} fails the test in the problem as it is written, or the probe found a step along one variable that still lowers the objective (\code{kkt["probe.gain"]}, \code{kkt["probe.step"]}; see \sQuote{Verdict}). \emph{What to do:} With a \code{parscale} or \code{fnscale} of the user: one that makes the gradient tiny hides it, change them or leave the scaling to \code{zefmin}. With \code{zefmin}'s own scales: give the variables' typical sizes as \code{parscale}, or start again from \code{par}.}
     \item{-13}{The equality constraints are inconsistent: the fixed variables and linear equalities contradict each other (found before the first step; the run still returns the point of least violation it reaches), or, after an end without progress at an infeasible point (-1, -2, -5, -7, -12), the linearizations of the equalities at the returned point contradict each other (dependent gradients, values that do not follow), as for \code{x1^2 + x2^2 = 1} beside \code{x1^2 + x2^2 = 2}. Replaces any other failure code. \emph{What to do:} Correct or remove the equalities that cannot hold together; for nonlinear ones, which may agree elsewhere, also try another start.}
     \item{-12}{No further progress at an infeasible point: a regular end (2 to 7) where the summed violation \code{upsi} is above the feasibility tolerance of the Kuhn-Tucker test, \eqn{(n + nlin + m) \cdot}{(n + nlin + m) *} \code{delmin}. \emph{What to do:} Try another start point; check that the constraints can hold together; give derivatives; rescale.}
-    \item{-11}{The objective appears unbounded below: a variable without a bound on that side reached the solver's stand-in for infinity (\eqn{|x_i / parscale_i| \ge 10^{19}}{|x_i / parscale_i| >= 1e19}, in the scaled variables). \emph{What to do:} Check the model for a missing bound or constraint, or a sign error in \code{fn}.}
+    \item{-11}{The objective appears unbounded below: a variable without a bound on that side reached the solver's stand-in for infinity (\eqn{|x_i / parscale_i| \ge 10^{19}}{|x_i / parscale_i| >= 1e19}, in the scaled variables), or the verdict's probe found the objective, already a million times its size below its start, still falling along a variable without bending up (see \sQuote{Verdict}). \emph{What to do:} Check the model for a missing bound or constraint, or a sign error in \code{fn}.}
     \item{-10}{\code{con} (or its Jacobian) cannot be evaluated at the current point, or steps were cut short by points where it cannot be evaluated until progress stopped (then the message is \dQuote{constraint evaluation fails at the trial points of the step}). \emph{What to do:} Keep the solver in the domain of \code{con} with bounds; check \code{con.jac}.}
     \item{-9}{\code{fn} (or its gradient) cannot be evaluated at the current point, or steps were cut short by points where it cannot be evaluated until progress stopped (then the message is \dQuote{objective evaluation fails at the trial points of the step}). \emph{What to do:} Keep the solver in the domain of \code{fn} with bounds or constraints; check \code{gr}.}
     \item{-8}{The quadratic subproblem's working set is singular. \emph{What to do:} Remove redundant or dependent constraints; rescale variables and constraints.}

@@ -7,41 +7,43 @@
 # component that still matters, and a tolerance relative to |f(x)| hides
 # any gain next to a large constant in f. The probe does not depend on
 # either: along each variable j that no bound holds it evaluates the
-# Lagrangian (the objective minus the multipliers times the active
-# general constraints) at one point x + t e_j downhill, takes the
-# curvature h_j of the parabola through the value and slope at x and that
-# value, and from it the one-dimensional Newton step s_j = |L_j| / h_j and
-# decrement D_j = L_j^2 / (2 h_j): what a step along j alone still gains.
+# Lagrangian (the objective minus the multipliers times the active rows of
+# A; the caller leaves out the variables of active nonlinear constraints)
+# at one point x + t e_j downhill, takes the curvature h_j of the parabola
+# through the value and slope at x and that value, and from it the
+# one-dimensional Newton step s_j = |L_j| / h_j and gain D_j = L_j^2 /
+# (2 h_j): what a step along j alone still gains.
 #
-# The step t_j: the first-order move that lowers the Lagrangian by
-# .probe_band[1] of the objective's size (so that the parabola stands well
-# above rounding), at most .probe_band[2] times the larger of the
-# variable's size, its magnitude and a thousandth of the largest size, at
-# least a move that the rounding of x_j does not swallow, and no further
-# than the bounds allow.
+# The move t_j: the first-order move that lowers the Lagrangian by
+# .probe_band[1] of the objective's size, at most .probe_band[2] times the
+# larger of the variable's size, its magnitude and a thousandth of the
+# largest size; at least .probe_band[3] of its size and magnitude, a move
+# that the rounding of x_j does not swallow and one whose first-order
+# change stands above the rounding of the value; within the bounds.
 #
 # Variable j passes when
-#   - its Newton step is within .probe_tol[2] of its size (s_j <= tol *
-#     delta_j: the point is where the parabola has its minimum, relative
-#     to the variable itself; a zero-residual optimum passes so), or
-#   - its decrement is within .probe_tol[1] of the objective's size:
-#     min(|f(x)|, the objective's change over the variables' sizes), so
+#   - its Newton step is within .probe_tol[2] of its size (of x; for a
+#     variable on its way to 0, of its start), or
+#   - its gain is within .probe_tol[1] of the objective's size, min(|f(x)|,
+#     the objective's change over the variables' sizes to second order), so
 #     that neither a large constant in f nor a variable of astronomical
-#     size makes the gain look small;
-#   - without positive curvature (a slope along which f falls without
-#     bending up, or a parabola below rounding), when the probe point
-#     lies no lower than that tolerance: a variable that an active general
-#     constraint involves then passes too, since its Lagrangian may bend
-#     down along one variable while it bends up on the constraints'
-#     tangent space.
-# One evaluation of fn (and con) per variable with a non-zero component;
-# none where every component is 0.
+#     size makes the gain look small; a gain that the parabola promises is
+#     confirmed at its minimum, or
+#   - without a parabola, the value at x + t e_j lies no more than that
+#     tolerance below (.probe_tol[4] for a variable that a row involves), or
+#   - at an objective near 0 at its solution, with the solver's word, by
+#     the rule for a degenerate minimum below.
+# One evaluation of fn (and con) per variable with a non-zero component
+# (none where every component is 0); one more for each gain confirmed, and
+# for each variable that fails without a bend (the size for the next run).
 
 # The objective's fraction that the probe's first-order move lowers it by,
-# the largest probe step and the smallest one in sizes of its variable.
+# the largest probe move and the smallest one in sizes of its variable.
 .probe_band <- c(1e-4, 10, 1e-4)
-# The gain relative to the objective's size, and the Newton step relative
-# to the variable's size, that a variable may still offer.
+# What a variable may still offer: its gain relative to the objective's
+# size, its Newton step relative to its size, its gain relative to f at a
+# degenerate minimum, and the drop of a variable that a row involves
+# relative to the objective's size.
 .probe_tol <- c(1e-7, 1e-5, 0.9, 1e-5)
 
 # The probe at x (see above). `f`, `g`: value and gradient of the objective
@@ -50,11 +52,16 @@
 # variables' sizes; `lo`, `up`: the bounds; `fixed`: variables with equal
 # bounds; `lag`: the Lagrangian at a point (NA where it cannot be
 # evaluated); `coupled`: the variables that an active general constraint
-# involves. Returns the largest relative decrement and Newton step of the
-# variables that fail, whether every variable passes, the point with the
-# lowest Lagrangian found (NULL where none is lower than x) and the probe's
-# sizes: the larger of delta and the Newton step for each variable, for a
-# run that starts again.
+# involves; `decrease`: the objective's decrease from the start where the
+# solver's own test holds (NA otherwise); `own_delta`: the variables' sizes
+# at x where `delta` gives some the size of their start (.zero_sizes).
+# Returns whether every variable passes, the largest relative gain and
+# Newton step of the variables that fail, whether one fails by descent
+# without a bend, the point with the lowest Lagrangian found (NULL where
+# none is lower than x), the evaluations, the objective's first-order
+# change over the sizes and the probe's sizes for a run that starts again:
+# a variable's Newton step where that is longer than its size, and for one
+# that settled at a small value that value.
 .probe_end <- function(x, f, g, L, delta, lo, up, fixed, lag, coupled,
                        decrease = NA, own_delta = delta) {
   n <- length(x)
@@ -208,15 +215,13 @@
 }
 
 # The variable scales of a run that starts again after the probe rejected
-# an end: a probe size outside .parscale_band becomes the scale (within
-# .parscale_limits), every other variable keeps 1; a finite bound stays
-# finite for the solver.
+# an end, from the probe's sizes (.scales_of_sizes) and the bounds as the
+# user gives them.
 .probe_parscale <- function(sizes, lo, up) {
-  ps <- rep(1, length(sizes))
-  out <- is.finite(sizes) & sizes > 0 &
-    (sizes < .parscale_band[1L] | sizes > .parscale_band[2L])
-  ps[out] <- .clamp(sizes[out], .parscale_limits[1L], .parscale_limits[2L])
+  n <- length(sizes)
+  lo <- rep_len(as.double(lo), n)
+  up <- rep_len(as.double(up), n)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
-  .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
+  .scales_of_sizes(sizes, lo, up)
 }

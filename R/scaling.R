@@ -146,11 +146,18 @@
     size[box] <- .vmax(abs(lo[box]), abs(up[box]))
     size[!inside & !box] <- 1
   }
-  ps <- rep(1, length(x))
-  out <- size > 0 & (size < .parscale_band[1L] | size > .parscale_band[2L])
+  .scales_of_sizes(size, lo, up)
+}
+
+# The variable scales of sizes: a size outside .parscale_band becomes the
+# scale (within .parscale_limits), every other variable keeps 1; a finite
+# bound must stay finite for the solver. `lo` and `up` without NA.
+.scales_of_sizes <- function(size, lo, up) {
+  ps <- rep(1, length(size))
+  out <- is.finite(size) & size > 0 &
+    (size < .parscale_band[1L] | size > .parscale_band[2L])
   if (!any(out)) return(ps)
   ps[out] <- .clamp(size[out], .parscale_limits[1L], .parscale_limits[2L])
-  # a finite bound must stay finite for the solver
   .vmax(ps, .bound_size(lo, up) / (0.01 * .solver_infinity))
 }
 

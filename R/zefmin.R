@@ -47,60 +47,51 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
         if (conditionMessage(w) %in% warned) invokeRestart("muffleWarning")
       })
   }
-  # Automatic variable scales come from the start point. When the end point
-  # shows sizes far from them and the end is not verified (or its
-  # Kuhn-Tucker test was loose), the solve is repeated once from there, with
-  # the scales of that point where they differ (R/scaling.R).
   # (`ctrl`: the user's control as the runs read it, merged once here)
   ctrl <- .merge_control(control)
+  first_ps <- res$scaling$parscale
+  # A further run from `start` with the control entries `changes`, joined
+  # to the result so far (.join_runs); `rescaled`: one with new variable
+  # scales (the result's scaling then says so and keeps the first run's).
+  further <- function(start, changes, rescaled) {
+    again_control <- if (is.list(control)) control else list()
+    again_control[names(changes)] <- changes
+    again <- run_again(start, again_control)
+    answers <<- c(answers, attr(again, "zefmin.answers"))
+    flags <- res$scaling[c("rescaled", "first.parscale")]
+    res <<- .join_runs(res, again, ctrl)
+    res$scaling$rescaled <<- rescaled || isTRUE(flags$rescaled)
+    res$scaling$first.parscale <<- if (rescaled) first_ps else
+      flags$first.parscale
+  }
   # An end that the probe rejected (R/probe.R) is run again once, with the
   # sizes that the probe found and from the lowest point it found: the
   # sizes of the end point are those that hid the way on.
   probe <- attr(res, "zefmin.probe", exact = TRUE)
-  first_ps <- res$scaling$parscale
   probed <- !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
     is.null(.parscale_given(ctrl, length(res$par)))
   if (probed) {
-    again_control <- if (is.list(control)) control else list()
-    again_control$parscale <- .merge_scales(
-      unname(res$scaling$parscale), probe$sizes,
-      .probe_parscale(probe$sizes, lower, upper))
     start <- if (!is.null(probe$better)) probe$better else unname(res$par)
     names(start) <- names(res$par)
-    again <- run_again(start, again_control)
-    answers <- c(answers, attr(again, "zefmin.answers"))
-    res <- .join_runs(res, again, ctrl)
-    res$scaling$rescaled <- TRUE
-    res$scaling$first.parscale <- first_ps
+    further(start, list(parscale = .merge_scales(
+      unname(res$scaling$parscale), probe$sizes,
+      .probe_parscale(probe$sizes, lower, upper))), TRUE)
   }
-  # (after the probe's run, only where that did not succeed either)
+  # Automatic variable scales come from the start point. When the end point
+  # shows sizes far from them and the end is not verified (or its
+  # Kuhn-Tucker test was loose), the solve is repeated once from there, with
+  # the scales of that point where they differ (R/scaling.R); after the
+  # probe's run only where that did not succeed either.
   ps <- if (!probed || !isTRUE(res$success))
     .rescale_wanted(res, ctrl, lower, upper)
-  if (!is.null(ps)) {
-    again_control <- if (is.list(control)) control else list()
-    again_control$parscale <- ps
-    again <- run_again(res$par, again_control)
-    answers <- c(answers, attr(again, "zefmin.answers"))
-    res <- .join_runs(res, again, ctrl)
-    res$scaling$rescaled <- TRUE
-    res$scaling$first.parscale <- first_ps
-  }
+  if (!is.null(ps)) further(res$par, list(parscale = ps), TRUE)
   # An objective gradient that the differences could not resolve (a large
   # constant in fn leaves its changes in the rounding of its values) is
   # differenced again from the end, with control 'epsfcn' (the relative
   # accuracy of fn's values) raised to what that rounding shows, unless the
   # user set it (.epsfcn_wanted).
   eps <- .epsfcn_wanted(res, control, ctrl)
-  if (!is.null(eps)) {
-    again_control <- if (is.list(control)) control else list()
-    again_control$epsfcn <- eps
-    again <- run_again(res$par, again_control)
-    answers <- c(answers, attr(again, "zefmin.answers"))
-    flags <- res$scaling[c("rescaled", "first.parscale")]
-    res <- .join_runs(res, again, ctrl)
-    res$scaling$rescaled <- flags$rescaled
-    res$scaling$first.parscale <- flags$first.parscale
-  }
+  if (!is.null(eps)) further(res$par, list(epsfcn = eps), FALSE)
   # A solve with automatic scales that is not a success is repeated once
   # from par without scaling; its result is kept only where it succeeds.
   if (.unscaled_wanted(res, ctrl)) {

@@ -44,7 +44,7 @@
 # size, its Newton step relative to its size, its gain relative to f at a
 # degenerate minimum, and the drop of a variable that a row involves
 # relative to the objective's size.
-.probe_tol <- c(1e-7, 1e-5, 0.9, 1e-5)
+.probe_tol <- c(3e-8, 1e-5, 0.9, 1e-5)
 
 # The probe at x (see above). `f`, `g`: value and gradient of the objective
 # to be minimised (the user's times the sign of fnscale); `L`: the

@@ -519,7 +519,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       variable that a row of \code{A} involves, \eqn{10^{-5}}{1e-5});
     \item at an objective near 0 at its solution (at most a millionth of
       its decrease from the start, with the solver's own test): where its
-      gain is at most \eqn{10^{-7}}{1e-7} of that decrease and 0.9 of
+      gain is at most \eqn{3 \cdot 10^{-8}}{3e-8} of that decrease and 0.9 of
       \eqn{|f(par)|}, and the gains of all variables add up to at most
       0.95 of \eqn{|f(par)|}: the gain of a degenerate minimum shrinks with
       \eqn{f}, its Newton steps do not, whereas a point short of a

@@ -505,10 +505,10 @@
 # the start (its gradient g there, in the user's units): a variable's
 # sensitivity size T / |g_j| is the move that changes the objective to first
 # order as much as the median variable's move over its scale does (T, the
-# median of |g_k| * ps_k). A start value that set a scale .sensitive_ratio[1]
-# times or more below its sensitivity size is an accident (a weight or a
-# rate started "near zero"): the scale becomes the sensitivity size, at most
-# its box's larger bound. A variable that keeps the scale 1 without a
+# median of |g_k| * ps_k). A start value below 1 that set the scale (or left
+# it at 1) .sensitive_ratio[1] times or more below its sensitivity size is
+# an accident (a weight or a rate started "near zero"): the scale becomes
+# the sensitivity size, at most its box's larger bound. A variable that keeps the scale 1 without a
 # size that its value says (.size_known: one whose start sits on or near a
 # bound, or far inside a box) but whose sensitivity size lies
 # .sensitive_ratio[2] times or more below 1 (a variable in small units)
@@ -525,7 +525,8 @@
   up[is.na(up)] <- Inf
   box <- .bound_size(lo, up)
   box[!(is.finite(lo) & is.finite(up))] <- 0
-  tiny <- ok & ps < 1 & s >= .sensitive_ratio[1L] * ps
+  tiny <- ok & (ps < 1 | (ps == 1 & abs(x) < 1)) &
+    s >= .sensitive_ratio[1L] * .vmax(ps, abs(x))
   cap <- box[tiny]
   cap[cap == 0] <- Inf
   ps[tiny] <- pmin(s[tiny], cap)

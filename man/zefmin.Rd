@@ -198,10 +198,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       variable \eqn{j} is \eqn{T / |g_j|}, the move that changes the
       objective to first order as much as the median variable's move over
       its scale does (\eqn{T}, the median of \eqn{|g_k| \cdot
-      scale_k}{|g_k| * scale_k}). A start value a thousand times or more
-      below its sensitivity size (a weight or a rate started \dQuote{near
-      zero}, at 1e-6 or 1e-9 of its size) does not set the scale: the
-      sensitivity size does, at most the box's larger bound. A variable
+      scale_k}{|g_k| * scale_k}). A start value below 1 a thousand times
+      or more below its sensitivity size (a weight or a rate started
+      \dQuote{near zero}, at 1e-6 or 1e-9 of its size, or at 0.01 of a
+      size of 1e4) does not set the scale: the sensitivity size does, at
+      most the box's larger bound. A variable
       whose value sets no size (on or near a bound, far inside a box, or
       0) takes its sensitivity size where that is a hundred times or more
       below 1 (a variable in small units), at least its magnitude. Where

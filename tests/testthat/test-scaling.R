@@ -343,6 +343,10 @@ test_that("the objective's sensitivity overrules a start value that sets no size
     near_bound = list(ps = c(1, 1, 1), x = c(2.5e-4, 0.5, 2),
                       g = c(1e4, 1, 3), lo = -Inf, up = c(6e-4, Inf, Inf),
                       want = c(3e-4, 1, 1)),
+    # a value of 0.013 (in the band that keeps the scale 1) of a variable
+    # whose sensitivity size is 1e4
+    in_band = list(ps = c(1, 1, 1), x = c(0.013, 0.5, 2), g = c(1e-4, 1, 3),
+                   lo = -Inf, up = Inf, want = c(1e4, 1, 1)),
     # an ordinary value whose gradient is large keeps its size
     steep = list(ps = c(1, 1, 1), x = c(0.5, 0.5, 2), g = c(1e4, 1, 3),
                  lo = -Inf, up = Inf, want = c(1, 1, 1)))

@@ -42,9 +42,9 @@
 .probe_band <- c(1e-4, 10, 1e-4)
 # What a variable may still offer: its gain relative to the objective's
 # size, its Newton step relative to its size, its gain relative to f at a
-# degenerate minimum, and the drop of a variable that a row involves
-# relative to the objective's size.
-.probe_tol <- c(3e-8, 1e-5, 0.9, 1e-5)
+# degenerate minimum, and the drop and the gain of a variable that a row
+# involves relative to the objective's size.
+.probe_tol <- c(3e-8, 1e-5, 0.9, 1e-5, 1e-7)
 
 # The probe at x (see above). `f`, `g`: value and gradient of the objective
 # to be minimised (the user's times the sign of fnscale); `L`: the
@@ -147,7 +147,10 @@
   # f at 0), its change over the variables' sizes to second order
   change2 <- change + sum((h * delta^2 / 2)[curved])
   fref <- if (f != 0) min(abs(f), change2) else change2
-  gain_ok <- dec <= .probe_tol[1L] * fref
+  # (a variable that a row involves: its slope holds the error of the
+  # rows' multipliers, which the first-order test fixes only to its own
+  # tolerance, .probe_tol[5])
+  gain_ok <- dec <= ifelse(coupled, .probe_tol[5L], .probe_tol[1L]) * fref
   # (a variable that came from its start to a value a thousand times
   # smaller is measured by its start's size, .zero_sizes, only where its
   # step is at least a tenth of its magnitude: on its way to 0; one that

@@ -507,7 +507,9 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       (that of \code{par}; a variable still on its way to 0 from its
       start, its step a tenth of its magnitude or more, counts with the
       size of its start), or
-    \item its gain is at most \eqn{3 \cdot 10^{-8}}{3e-8} of the objective's size,
+    \item its gain is at most \eqn{3 \cdot 10^{-8}}{3e-8} (for a variable
+      that a row of \code{A} involves, whose slope holds the error of the
+      rows' multipliers, \eqn{10^{-7}}{1e-7}) of the objective's size,
       \eqn{\min(|f(par)|, }{min(|f(par)|, } the objective's change over the
       variables' sizes to second order\eqn{)}{)}: neither a large
       constant in \code{fn} nor a variable of astronomical size makes a

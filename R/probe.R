@@ -61,9 +61,10 @@
 # none is lower than x), the evaluations, the objective's first-order
 # change over the sizes and the probe's sizes for a run that starts again:
 # a variable's Newton step where that is longer than its size, and for one
-# that settled at a small value that value.
+# that settled at a small value that value. `lag0`: the Lagrangian at x
+# where the caller knows it (NULL: one evaluation).
 .probe_end <- function(x, f, g, L, delta, lo, up, fixed, lag, coupled,
-                       decrease = NA, own_delta = delta) {
+                       decrease = NA, own_delta = delta, lag0 = NULL) {
   n <- length(x)
   lo[is.na(lo)] <- -Inf
   up[is.na(up)] <- Inf
@@ -72,7 +73,10 @@
               evaluations = 0L, descent = FALSE, change = 0)
   dirs <- which(!fixed & is.finite(L) & L != 0)
   if (length(dirs) == 0L || !is.finite(f)) return(out)
-  lag0 <- lag(x)
+  if (is.null(lag0)) {
+    lag0 <- lag(x)
+    out$evaluations <- 1L
+  }
   if (!is.finite(lag0)) return(out)
   ag <- abs(g)
   ag[!is.finite(ag)] <- 0

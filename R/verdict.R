@@ -464,7 +464,7 @@
   # no success is claimed before the probe has looked along the variables
   pr <- if (candidate)
     .probe_at(x, sgn, value, g, delta, delta0, prob, fixed, general,
-              objective, if (solver_ok) sgn * (start$f - value) else NA)
+              objective, if (solver_ok) sgn * (start$f - value) else NA, cv)
   kkt <- c(kkt, probe.gain = if (is.null(pr)) NA else pr$gain,
            probe.step = if (is.null(pr)) NA else pr$step,
            probe.evaluations = if (is.null(pr)) 0 else pr$evaluations,
@@ -495,15 +495,18 @@
 # measures used on the general sides (`general`, NULL for none) and its
 # gradient without the bounds' multipliers; `own_delta`: the variables'
 # sizes at x, `delta`: those of .zero_sizes; `decrease`: the objective's
-# decrease from the start where the solver's own test holds (NA otherwise).
+# decrease from the start where the solver's own test holds (NA otherwise);
+# `cv`: the nonlinear constraints' values at x. The Lagrangian at x itself
+# comes from the value and constraint values known there, without a call.
 .probe_at <- function(x, sgn, value, g, own_delta, delta, prob, fixed,
-                      general, objective, decrease) {
+                      general, objective, decrease, cv) {
   n <- length(x)
   f <- sgn * value
   gm <- sgn * g
   L <- gm
   coupled <- rep(FALSE, n)
   lag <- function(y) sgn * objective(y)
+  lag0 <- f
   if (!is.null(general)) {
     G <- general$G
     sgen <- general$s
@@ -524,9 +527,14 @@
       if (any(!lin)) v[!lin] <- prob$con_values(y)[general$ci[!lin] - n - nlin]
       sgn * objective(y) - sum(sgen * v)
     }
+    v0 <- numeric(length(sgen))
+    if (any(lin))
+      v0[lin] <- drop(prob$A[general$ci[lin] - n, , drop = FALSE] %*% x)
+    if (any(!lin)) v0[!lin] <- cv[general$ci[!lin] - n - nlin]
+    lag0 <- f - sum(sgen * v0)
   }
   .probe_end(x, f, gm, L, delta, prob$lo, prob$up, fixed, lag, coupled,
-             decrease, own_delta)
+             decrease, own_delta, lag0)
 }
 
 # The sizes delta of the variables at x, with the size of its start for a

@@ -115,12 +115,12 @@ test_that("the probe's parabola: gain and step of a variable that never moved", 
   g <- c(0, 2 * (x[2] - 1))
   p <- Rudirod:::.probe_end(x, lag(x), g, g, abs(x), c(-Inf, -Inf),
                             c(Inf, Inf), c(FALSE, FALSE), lag,
-                            c(FALSE, FALSE))
+                            c(FALSE, FALSE), lag0 = lag(x))
   expect_false(p$pass)
   expect_gt(p$step, 1e5)
   # the first look is too short to show the bend (its move 5e-5 is a
   # twenty-thousandth of the step); the second, a thousand times further,
-  # finds the parabola: x2 still has 1 to go
+  # finds the parabola: x2 still has 1 to go (the value at x is known)
   expect_equal(p$evaluations, 2L)
   expect_equal(p$sizes[2], 1, tolerance = 1e-3)
   expect_equal(p$better[1], 1)

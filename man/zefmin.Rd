@@ -31,8 +31,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     happens at a point it cannot leave.}
   \item{gr}{the gradient of \code{fn}, \code{gr(x, ...)}, returning a vector
     of length \eqn{n}, or \code{NULL} for numerical differentiation. A
-    gradient with an entry that is not finite at a point the solver has
-    accepted ends the run with code -9.}
+    step that puts a variable on a bound where \code{gr} is not finite
+    (\code{log(x)} at 0 beside an \code{fn} that takes 0 log 0 as 0) is
+    shortened into the interior; a gradient with an entry that is not
+    finite at any other point the solver has accepted ends the run with
+    code -9.}
   \item{...}{further arguments passed to \code{fn}, \code{gr}, \code{con}
     and \code{con.jac} alike. Each must be taken by every one of these
     functions that is given (by name, or by their \code{...}); one that is

@@ -11,15 +11,17 @@
 // with an undefined value is ever accepted. In the infeasibility phase the
 // merit function leaves the objective out and the objective is not
 // evaluated (fx1 = 0), except at a trial point on a bound of a variable:
-// such a point is accepted only where the objective is finite (unless it is
-// not at the current point either), so that the phase never puts the
+// such a point is accepted only where the objective and its gradient are
+// finite (unless the objective is not at the current point either), so that the phase never puts the
 // iterate on a bound the objective cannot leave, such as one where it is
 // log 0. Elsewhere the objective may be undefined on the way to the
-// feasible region.
+// feasible region. Outside that phase a trial point that puts a variable on
+// a bound is accepted only where the user's gradient is finite there.
 #include <cmath>
 
 #include "../solver/hooks.h"
 #include "linesearch.h"
+#include "../numdiff/numdiff.h"
 #include "../report/report.h"
 
 namespace zefmin {
@@ -221,13 +223,22 @@ int trial_on_bound() {
 // In the infeasibility phase, before the trial point x1 is accepted:
 // whether the step keeps the objective defined. Off the bounds it is not
 // examined. On a bound, where objectives with log or root terms are not
-// finite, it must be finite at x1, or not at x either (then the step cannot
-// make it worse). The value serves this test only; the phase does not use
+// finite, it must be finite at x1 (and so must the user's gradient), or not
+// at x either (then the step cannot make it worse). The value serves this test only; the phase does not use
 // it.
 int keeps_objective_defined() {
   trial_fdef = -1;
   if (!trial_on_bound()) return 1;
-  const int at_trial = objective_finite_at_user_point();  // xuser holds x1
+  int at_trial = objective_finite_at_user_point();  // xuser holds x1
+  // (a finite value with a slope of -Inf, x log x at 0, cannot be left
+  // either)
+  if (at_trial && zs.analyt_f) {
+    double* g = zs.gtrial;
+    evgradf(zs.x1, g);
+    zs.ngeval++;
+    at_trial = !zs.fgerr;
+    zs.fgerr = 0;
+  }
   trial_fdef = at_trial;
   if (at_trial) return 1;
   if (zs.fdef < 0) {
@@ -235,6 +246,28 @@ int keeps_objective_defined() {
     zs.fdef = objective_finite_at_user_point();
   }
   return !zs.fdef;
+}
+
+// Outside the infeasibility phase, before the trial point x1 is accepted:
+// whether the objective's gradient (the user's) is finite there, where the
+// step puts a variable on a bound that it was not on. An objective that is
+// finite on the bound (x log x with 0 log 0 taken as 0) may have a slope of
+// -Inf there (log 0): such a point is no iterate, since the run could not
+// go on from it, and the step is shortened into the interior instead. The
+// gradient found is kept for the accepted point (gtrial_known).
+int gradient_defined_at_trial() {
+  if (zs.phase < 0 || !zs.analyt_f) return 1;
+  int fresh = 0;
+  for (int i = 1; i <= zs.n && !fresh; i++)
+    fresh = (zs.x1[i] <= zs.xlow[i] && zs.x[i] > zs.xlow[i]) ||
+            (zs.x1[i] >= zs.xup[i] && zs.x[i] < zs.xup[i]);
+  if (!fresh) return 1;
+  evgradf(zs.x1, zs.gtrial);
+  zs.ngeval++;
+  const int ok = !zs.fgerr;
+  zs.fgerr = 0;
+  zs.gtrial_known = ok;
+  return ok;
 }
 
 // Merit value the acceptance test compares with: phi, or in the final phase
@@ -264,6 +297,7 @@ void unimin(double sig) {
   zs.violis[0] = 0;
   zs.sig = sig;
   zs.lscut = 0;
+  zs.gtrial_known = 0;
   trial_fdef = -1;
   if (trace_on()) tracecase(TR_START_UNIMIN);
 
@@ -306,6 +340,8 @@ void unimin(double sig) {
         return;
       }
       if (zs.sigbnd <= zs.sig) {
+        // (the point on the bound, or the last step size before it)
+        if (!gradient_defined_at_trial()) restore_trial();
         accept_trial();
         return;
       }
@@ -322,6 +358,15 @@ void unimin(double sig) {
     int td = zs.upsi > zs.tau0 / 2;
 
     if (ta && (tc || (td && tb))) {
+      // (before the step is enlarged: an enlarged step that fails falls
+      // back to this point)
+      if (!gradient_defined_at_trial()) {
+        error = 1;
+        if (messages_on()) putmsg(MSG_STEP_REDUCED);
+        zs.lscut = 1;
+        zs.sig *= zs.redfac[j];
+        continue;
+      }
       if (s == 1) {
         int straight = zs.cosphi >= zs.cosmin && zs.sig0 >= 1 &&
                        zs.phase != -1 && zs.phase != 2 && !zs.singular;

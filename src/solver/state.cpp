@@ -127,7 +127,7 @@ int build_slots(SolverState& z, Slot* s) {
   M(&z.itinfo, z.iterma, IT_COLS);
   D(&z.x, n); D(&z.x0, n); D(&z.x1, n); D(&z.x1_sav, n); D(&z.d, n);
   D(&z.d0, n); D(&z.dd, n); D(&z.difx, n); D(&z.res1_sav, n2 + 1);
-  D(&z.gradf, n); D(&z.gtr, n); D(&z.gphi0, n); D(&z.gphi1, n);
+  D(&z.gradf, n); D(&z.gtr, n); D(&z.gtrial, n); D(&z.gphi0, n); D(&z.gphi1, n);
   M(&z.cgrad, n, ng); D(&z.normgrad, ng);
   I(&z.perm, n); I(&z.perm1, n); I(&z.colno, n2);
   M(&z.qr, nres, n);

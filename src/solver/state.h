@@ -101,6 +101,7 @@ struct SolverState {
   // set by the main loop just before evgradf(x) when fx is the objective at
   // x: the differences take it as their base value; evgradf clears it
   int fx_known;
+  int gtrial_known;  // gtrial holds the gradient at the accepted point
 
   // ---- dual QP
   int nqvar, iq, meq, mi, qp_noinc_max;
@@ -125,6 +126,7 @@ struct SolverState {
   double* res1_sav;  // 2*nres + 1
   double* gradf;     // n
   double* gtr;       // n
+  double* gtrial;    // n: objective gradient at an accepted trial point on a new bound
   double* gphi0;     // n
   double* gphi1;     // n
   double** cgrad;    // (n) x (nlin + nonlin); row 0: sign of the active side

@@ -656,9 +656,15 @@ Next after_accepted_step() {
   lagrangian_gradient(z.gphi0);
   z.gradok[0] = 0;
   for (int k = z.nlin + 1; k <= z.nlin + z.nonlin; k++) z.gradok[k] = 0;
-  // fx is the accepted trial point's value
+  // fx is the accepted trial point's value; the step-size selection may
+  // have taken the gradient there already (a point on a new bound)
   if (z.phase >= 0) {
-    if (!objective_gradient()) return GO_RETURN;
+    if (z.gtrial_known) {
+      for (int i = 1; i <= n; i++) z.gradf[i] = z.gtrial[i];
+      z.gtrial_known = 0;
+    } else if (!objective_gradient()) {
+      return GO_RETURN;
+    }
     z.gradok[0] = 1;
   }
   z.nonlist[0] = 0;

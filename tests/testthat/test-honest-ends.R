@@ -238,6 +238,26 @@ test_that("the infeasibility phase evaluates the objective only on the bounds", 
     expect_true(res$success, info = scale)
     expect_equal(res$value, log(40320), tolerance = 1e-7, info = scale)
   }
+  # an entropy model written with 0 log 0 = 0: fn is finite on the bound 0,
+  # its gradient log x + ... is -Inf there. A step onto the bound, in the
+  # regular phase from a feasible start or in the infeasibility phase from
+  # an infeasible one, used to end with -9 after one or two steps
+  O <- c(30, 50, 20, 40)
+  D <- c(25, 35, 45, 15, 20)
+  C <- outer(1:4, 1:5, function(i, j) abs(i - j) + 1)
+  A <- rbind(t(sapply(1:4, function(i) as.numeric(row(C) == i))),
+             t(sapply(1:5, function(j) as.numeric(col(C) == j))))
+  fn <- function(x) sum(ifelse(x > 0, x * log(x), 0)) + 4 * sum(C * x)
+  gr <- function(x) log(x) + 1 + 4 * c(C)
+  x0 <- c(outer(O, D) / sum(O))
+  starts <- list(feasible = x0, infeasible = x0 * (0.5 + (1:20 %% 7) / 6))
+  for (st in names(starts)) {
+    res <- zefmin(starts[[st]], fn, gr, lower = 0, A = A,
+                  lin.lower = c(O, D), lin.upper = c(O, D))
+    expect_true(res$success, info = st)
+    expect_equal(res$value, 1176.375393, tolerance = 1e-9, info = st)
+    expect_true(all(res$par > 0), info = st)
+  }
 })
 
 test_that("the user's functions are never called outside the bounds", {

@@ -134,7 +134,7 @@
               .parscale_limits)
   if (!is.null(ps)) return(ps)
   size <- abs(x)
-  inside <- .size_known(x, lo, up)
+  inside <- .size_known(x, lo, up, end = !start)
   if (start) {
     # a start far inside a large box shows neither its own size nor the
     # box's
@@ -163,12 +163,19 @@
 
 # Whether a value's magnitude is the size of its variable (.auto_parscale):
 # not 0, strictly inside its bounds, and not below the band within the
-# band's width of a bound (on it).
-.size_known <- function(x, lo, up) {
+# band's width of a bound (on it). At the end of a run (`end`), a value
+# beside a bound of its own sign (2e-6 above a lower bound of 1e-6: a rate
+# at the small end of a box) has at least that bound's magnitude, which is
+# what the run found: its magnitude is its size.
+.size_known <- function(x, lo, up, end = FALSE) {
   inside <- x != 0 & x > lo & x < up
-  near <- abs(x) < .parscale_band[1L] &
-    ((lo > -Inf & x - lo < .parscale_band[1L]) |
-       (up < Inf & up - x < .parscale_band[1L]))
+  near_lo <- lo > -Inf & x - lo < .parscale_band[1L]
+  near_up <- up < Inf & up - x < .parscale_band[1L]
+  if (end) {
+    near_lo <- near_lo & !(lo > 0)
+    near_up <- near_up & !(up < 0)
+  }
+  near <- abs(x) < .parscale_band[1L] & (near_lo | near_up)
   inside & !near
 }
 

@@ -268,7 +268,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   Kuhn-Tucker test made loose by a large gradient (\code{kkt["gfn"]} above
   100, where the test is relative to the gradient's largest parts only),
   at a feasible point whose own automatic scales differ from those used by
-  a factor of 100 or more for some variable, \code{zefmin} solves once more from
+  a factor of 100 or more for some variable (at the end, a value near a
+  lower bound above 0, or an upper bound below 0, sets its size: a rate
+  that ends at 2e-6 in the box [1e-6, 1] has the size 2e-6), \code{zefmin}
+  solves once more from
   that point with those scales for those variables (also after the codes
   -14 and -15). An end whose differenced gradient was not resolved
   (\code{kkt["unresolved"]}, as beside a large constant in \code{fn}) is

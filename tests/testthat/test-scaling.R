@@ -366,3 +366,27 @@ test_that("a start coordinate near zero does not hide its variable", {
   expect_equal(unname(r$par), c(1, 1), tolerance = 1e-6)
   expect_false(r$scaling$rescaled)
 })
+
+test_that("a rate that ends at the small end of a wide box is rescaled by its value", {
+  # a cure-rate Weibull likelihood in seconds: the rate's optimum 1.97e-6
+  # sits just above its bound 1e-6 in the box [1e-6, 1], which gives it the
+  # scale 1. The end used to count as one on its way to the bound, so the
+  # end's sizes confirmed that scale, and the run ended -2 short of the
+  # optimum without a second run
+  i <- seq_len(60)
+  t <- (-log(((i * 37) %% 60 + 0.5) / 60))^(1 / 1.3) / 2e-6
+  d <- as.numeric(i %% 4 != 0 & t < 1.5e6)
+  t[d == 0] <- pmin(t[d == 0], 1.5e6)
+  t[i %% 4 == 0] <- 1.5e6
+  nll <- function(p) {
+    z <- (p[3] * t)^p[2]
+    -sum(d * (log(1 - p[1]) + log(p[2] * p[3]) + (p[2] - 1) * log(p[3] * t) -
+                z) + (1 - d) * log(p[1] + (1 - p[1]) * exp(-z)))
+  }
+  res <- zefmin(c(0.5, 1, 0.5), nll, lower = c(0.01, 0.2, 1e-6),
+                upper = c(0.99, 5, 1))
+  expect_true(res$success)
+  # (the optimum by a derivative-free solver to 1e-14)
+  expect_equal(res$value, 660.7520, tolerance = 1e-7)
+  expect_equal(res$par[3], 1.974915e-06, tolerance = 1e-5)
+})

@@ -369,7 +369,13 @@
       odd <- abs(2 * d1 - d2 / 2)
       even <- abs((d2 - 2 * d1) / 2)
     }
-    if (!is.finite(odd) || !is.finite(even) || (odd > tiny && odd > even)) {
+    # (a slope below the curvature's part over t is no minimum either when
+    # the parabola through them, slope odd / t and curvature 2 even / t^2,
+    # still gains odd^2 / (4 even) beyond the probe's tolerance: a variable
+    # of short size whose move t is long against its Newton step)
+    gain <- if (even > 0) odd^2 / (4 * even) else Inf
+    if (!is.finite(odd) || !is.finite(even) ||
+        (odd > tiny && (odd > even || gain > .probe_tol[1] * abs(f)))) {
       bad <- c(bad, j)
       if (is.finite(odd)) change <- max(change, odd)
     }

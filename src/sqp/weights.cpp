@@ -51,11 +51,25 @@ void update_weights() {
     }
     if (w[c] > w1[c]) lower = 1;
   }
+  // A weight of an active side a thousand times or more above its target
+  // (one set when the objective's scale was larger) leaves the merit
+  // function blind to the objective, and its step sizes bound by the
+  // constraints' curvature alone; the decrease test of the lowering below
+  // never passes after a run left a feasible start. Such a weight is
+  // brought down to ten times its target at once.
+  int excess = 0;
+  for (int c = 1; c <= nside; c++) {
+    const double target = zs.tau + zs.wfac * std::fabs(zs.u[c]);
+    if (zs.act[c] == 1 && w[c] >= 1000 * target) {
+      w1[c] = 10 * target;
+      excess = 1;
+    }
+  }
   // decrease of phi since the phase began, measured with the new weights
   const double o = (zs.fxst - zs.fx) * zs.scf + penalty_sum(zs.resst, w1) -
                    penalty_sum(zs.res, w1);
-  if (lower && o >= zs.eta * zs.clow &&
-      zs.step_nr - zs.lastdec > decrease_distance(zs.n)) {
+  if (excess || (lower && o >= zs.eta * zs.clow &&
+                 zs.step_nr - zs.lastdec > decrease_distance(zs.n))) {
     if (zs.clow > zs.step_nr / 10) {
       zs.eta *= 1.3;
       if (trace_on()) tracecase(TR_ETA_INCREASE);

@@ -130,3 +130,14 @@ test_that("the variables' sizes follow their rules", {
                      k$want, info = nm)
   }
 })
+
+test_that("a differenced component whose slope hides under its curvature is unresolved", {
+  # x1 of size 1e-8, the move of the test 20 (a thousandth of x2's size):
+  # over it the slope 23 is below the curvature's part, but the parabola
+  # still gains 2.3 of f = 6697 along x1
+  f <- function(y) 6697 + 23 * y[1] + 60 * y[1]^2 + (y[2] - 2e4)^2
+  x <- c(1e-8, 2e4)
+  bad <- Rudirod:::.unresolved_components(c(TRUE, TRUE), x, c(1e-8, 2e4), f(x),
+                                           c(-Inf, -Inf), c(Inf, Inf), f)
+  expect_identical(as.integer(bad), 1L)
+})

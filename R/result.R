@@ -32,6 +32,7 @@
     start, scl, user_fnscale, ev$objective)
   probe <- attr(res, "zefmin.probe", exact = TRUE)
   unresolved <- attr(res, "zefmin.unresolved", exact = TRUE)
+  steps <- attr(res, "zefmin.unresolved.sizes", exact = TRUE)
   if (!is.null(prob$par_names)) {
     names(res$par) <- prob$par_names
     names(res$gradf) <- prob$par_names
@@ -53,6 +54,7 @@
   attr(res, "zefmin.start") <- start
   attr(res, "zefmin.probe") <- probe
   attr(res, "zefmin.unresolved") <- unresolved
+  attr(res, "zefmin.unresolved.sizes") <- steps
   res
 }
 

@@ -449,6 +449,14 @@
   x <- res$par
   names(x) <- NULL
   new <- .auto_parscale(x, lo, up, start = FALSE)
+  # a differenced slope that the verdict could not resolve shows, through
+  # the parabola along its variable, a Newton step longer than the end's
+  # size: that step is the size (.unresolved_components)
+  steps <- attr(res, "zefmin.unresolved.sizes", exact = TRUE)
+  if (length(steps) == n) {
+    long <- is.finite(steps) & steps > .vmax(new, abs(x))
+    new[long] <- .scales_of_sizes(steps, lo, up)[long]
+  }
   band <- .parscale_band[2L]
   hidden <- any(new / used >= band)
   loose <- !isTRUE(res$success) || k[["gfn"]] >= .band_constraints$to[2L]

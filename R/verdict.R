@@ -348,6 +348,7 @@
   tiny <- 2 * .Machine$double.eps * abs(f)
   bad <- integer(0)
   change <- 0
+  sizes <- rep(NA_real_, length(x))
   for (j in idx) {
     room_up <- up[j] - x[j]
     room_dn <- x[j] - lo[j]
@@ -378,11 +379,15 @@
         (odd > tiny && (odd > even || gain > .probe_tol[1] * abs(f)))) {
       bad <- c(bad, j)
       if (is.finite(odd)) change <- max(change, odd)
+      # (the parabola's Newton step, a size for a further run where it is
+      # longer than the variable's: .rescale_wanted)
+      if (is.finite(gain) && odd <= even) sizes[j] <- odd * t / (2 * even)
     }
   }
   # (the largest first-order change seen along them, for a further run's
   # difference steps: .epsfcn_wanted)
   attr(bad, "change") <- change
+  attr(bad, "sizes") <- sizes
   bad
 }
 
@@ -493,6 +498,7 @@
   res$success <- candidate && probed
   attr(res, "zefmin.probe") <- pr
   attr(res, "zefmin.unresolved") <- attr(bad, "change")
+  attr(res, "zefmin.unresolved.sizes") <- attr(bad, "sizes")
   res
 }
 

@@ -67,16 +67,22 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # An end that the probe rejected (R/probe.R) is run again once, with the
   # sizes that the probe found and from the lowest point it found: the
   # sizes of the end point are those that hid the way on.
-  probe <- attr(res, "zefmin.probe", exact = TRUE)
-  probed <- !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
-    is.null(.parscale_given(ctrl, length(res$par)))
-  if (probed) {
-    start <- if (!is.null(probe$better)) probe$better else unname(res$par)
-    names(start) <- names(res$par)
-    further(start, list(parscale = .merge_scales(
-      unname(res$scaling$parscale), probe$sizes,
-      .probe_parscale(probe$sizes, lower, upper))), TRUE)
+  # (once in a solve: after the first run, or after the end point's
+  # rescaled run below)
+  probe_again <- function() {
+    probe <- attr(res, "zefmin.probe", exact = TRUE)
+    wanted <- !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
+      is.null(.parscale_given(ctrl, length(res$par)))
+    if (wanted) {
+      start <- if (!is.null(probe$better)) probe$better else unname(res$par)
+      names(start) <- names(res$par)
+      further(start, list(parscale = .merge_scales(
+        unname(res$scaling$parscale), probe$sizes,
+        .probe_parscale(probe$sizes, lower, upper))), TRUE)
+    }
+    wanted
   }
+  probed <- probe_again()
   # Automatic variable scales come from the start point. When the end point
   # shows sizes far from them and the end is not verified (or its
   # Kuhn-Tucker test was loose), the solve is repeated once from there, with
@@ -84,7 +90,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # probe's run only where that did not succeed either.
   ps <- if (!probed || !isTRUE(res$success))
     .rescale_wanted(res, ctrl, lower, upper)
-  if (!is.null(ps)) further(res$par, list(parscale = ps), TRUE)
+  if (!is.null(ps)) {
+    further(res$par, list(parscale = ps), TRUE)
+    if (!probed) probed <- probe_again()
+  }
   # An objective gradient that the differences could not resolve (a large
   # constant in fn leaves its changes in the rounding of its values) is
   # differenced again from the end, with control 'epsfcn' (the relative
@@ -116,6 +125,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     is.null(.parscale_given(ctrl, length(res$par)))
   attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
   attr(res, "zefmin.probe") <- attr(res, "zefmin.unresolved") <- NULL
+  attr(res, "zefmin.unresolved.sizes") <- NULL
   res
 }
 

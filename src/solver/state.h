@@ -102,6 +102,9 @@ struct SolverState {
   // x: the differences take it as their base value; evgradf clears it
   int fx_known;
   int gtrial_known;  // gtrial holds the gradient at the accepted point
+  int wstale;        // the objective was scaled down since weights were set
+  int restart_step;  // the step of the last restart of the factor (0: none)
+  int restart_run;   // restarts in a row, each within two steps of the last
 
   // ---- dual QP
   int nqvar, iq, meq, mi, qp_noinc_max;

@@ -688,9 +688,15 @@ Next after_accepted_step() {
   for (int i = 1; i <= n; i++) z.wz[i] = z.gphi1[i] - z.gphi0[i];
   double dgn = norm_range(1, n, z.wz);
   double dxn = norm_range(1, n, z.difx);
+  // Where restarts keep following each other (each within two steps of the
+  // one before, five times: a restart, one update whose condition exceeds
+  // the bound, a restart again), the inverse scale keeps the factor from
+  // learning, and the steps stay as short as the first after a restart:
+  // the restart then takes the curvature's own scale.
+  const int cycling = z.restart_run >= 5 && z.step_nr - z.restart_step <= 2;
   if (dgn > 0 && dxn > 0 && z.phase >= 0) {
     double r = std::sqrt(dxn / dgn);
-    double s = r / 2;
+    double s = cycling ? 1 / r : r / 2;
     if (s < 1 / z.scfm) s = 1 / z.scfm;
     if (s > z.scfm) s = z.scfm;
     z.idscale = s;

@@ -120,6 +120,12 @@ void restart_metric() {
   }
   zs.itinfo[zs.step_nr][IT_HESSTYPE] = -1;
   zs.itinfo[zs.step_nr][IT_COND_H] = 1;
+  // (restarts in a row, each within two steps of the one before)
+  if (zs.restart_step > 0 && zs.step_nr - zs.restart_step <= 2)
+    zs.restart_run++;
+  else
+    zs.restart_run = 0;
+  zs.restart_step = zs.step_nr;
   if (trace_on()) tracecase(TR_RESTART_METRIC);
 }
 

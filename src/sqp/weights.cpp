@@ -51,19 +51,23 @@ void update_weights() {
     }
     if (w[c] > w1[c]) lower = 1;
   }
-  // A weight of an active side a thousand times or more above its target
-  // (one set when the objective's scale was larger) leaves the merit
-  // function blind to the objective, and its step sizes bound by the
-  // constraints' curvature alone; the decrease test of the lowering below
-  // never passes after a run left a feasible start. Such a weight is
-  // brought down to ten times its target at once.
+  // After the objective was scaled down (rescale_objective), a weight of
+  // an active side set before, a thousand times or more above its target,
+  // leaves the merit function blind to the objective, and its step sizes
+  // bound by the constraints' curvature alone; the decrease test of the
+  // lowering below never passes after a run left a feasible start. Such a
+  // weight is brought down to ten times its target at once (until no
+  // weight is in excess).
   int excess = 0;
-  for (int c = 1; c <= nside; c++) {
-    const double target = zs.tau + zs.wfac * std::fabs(zs.u[c]);
-    if (zs.act[c] == 1 && w[c] >= 1000 * target) {
-      w1[c] = 10 * target;
-      excess = 1;
+  if (zs.wstale) {
+    for (int c = 1; c <= nside; c++) {
+      const double target = zs.tau + zs.wfac * std::fabs(zs.u[c]);
+      if (zs.act[c] == 1 && w[c] >= 1000 * target) {
+        w1[c] = 10 * target;
+        excess = 1;
+      }
     }
+    if (!excess) zs.wstale = 0;
   }
   // decrease of phi since the phase began, measured with the new weights
   const double o = (zs.fxst - zs.fx) * zs.scf + penalty_sum(zs.resst, w1) -
@@ -134,6 +138,7 @@ void rescale_objective(double s) {
   zs.psist *= r;
   for (int c = 1; c <= 2 * zs.nres; c++) zs.u[c] *= r;
   zs.lastchg = zs.step_nr;
+  if (r < 1) zs.wstale = 1;
   zs.scf = s;
   // A = a'a scales with r, so a scales with sqrt(r)
   const double q = std::sqrt(r);

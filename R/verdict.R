@@ -360,6 +360,7 @@
       fm <- at(j, x[j] - t)
       odd <- abs(fp - fm) / 2
       even <- abs((fp + fm) / 2 - f)
+      down <- if (isTRUE(fp < fm)) 1 else -1
     } else {
       s <- if (room_up >= room_dn) 1 else -1
       f1 <- at(j, x[j] + s * t)
@@ -369,19 +370,33 @@
       d2 <- f2 - f
       odd <- abs(2 * d1 - d2 / 2)
       even <- abs((d2 - 2 * d1) / 2)
+      down <- if (isTRUE(2 * d1 - d2 / 2 < 0)) s else -s
     }
     # (a slope below the curvature's part over t is no minimum either when
     # the parabola through them, slope odd / t and curvature 2 even / t^2,
     # still gains odd^2 / (4 even) beyond the probe's tolerance: a variable
-    # of short size whose move t is long against its Newton step)
+    # of short size whose move t is long against its Newton step. The gain
+    # is looked for at the parabola's minimum, since over a long move the
+    # parts of higher order enter odd and even alike)
     gain <- if (even > 0) odd^2 / (4 * even) else Inf
+    step <- if (even > 0) odd * t / (2 * even) else Inf
+    hidden <- FALSE
+    if (is.finite(odd) && is.finite(even) && odd > tiny && odd <= even &&
+        gain > .probe_tol[1] * abs(f)) {
+      y <- x[j] + down * step
+      if (y >= lo[j] && y <= up[j]) {
+        got <- f - at(j, y)
+        hidden <- isTRUE(got >= 0.5 * gain) &&
+          isTRUE(got > .probe_tol[1] * abs(f))
+      }
+    }
     if (!is.finite(odd) || !is.finite(even) ||
-        (odd > tiny && (odd > even || gain > .probe_tol[1] * abs(f)))) {
+        (odd > tiny && odd > even) || hidden) {
       bad <- c(bad, j)
       if (is.finite(odd)) change <- max(change, odd)
       # (the parabola's Newton step, a size for a further run where it is
       # longer than the variable's: .rescale_wanted)
-      if (is.finite(gain) && odd <= even) sizes[j] <- odd * t / (2 * even)
+      if (hidden) sizes[j] <- step
     }
   }
   # (the largest first-order change seen along them, for a further run's

@@ -25,8 +25,9 @@
 #     sizes or, when these do not pass, with least-squares multipliers on
 #     those sides (inequality multipliers and those of the bounds that hold
 #     a variable of the right sign);
-#   - complementarity: the multipliers times the residuals of their sides,
-#     summed: about what the objective could still gain on these sides.
+#   - complementarity: the multipliers times the residuals of their sides
+#     (slack or violation), summed: about what the objective could still
+#     gain on these sides, or gained by leaving them.
 # Stationarity passes at most 100 * epsx * |f(x)|, complementarity at most
 # epsx * |f(x)|: the point is stationary relative to the objective's value
 # there. Where the objective is (nearly) zero at its solution, a test
@@ -201,10 +202,12 @@
     j <- free & !held
     st <- if (any(j)) max(abs(L[j]) * delta[j]) else 0
     res <- r_up[ci]
-    low <- side == 1L
+    low <- side == 1L | eq[ci]
     res[low] <- r_lo[ci][low]
-    res[eq[ci]] <- 0
-    c(stationarity = st, complementarity = sum(abs(mu) * pmax(res, 0)))
+    # (a side's slack and its violation alike: what the objective could
+    # still gain there, or gained by leaving the side; at a cusp a
+    # violation of 5e-7 with a multiplier of 3e3 bought 1e-2 of -x1)
+    c(stationarity = st, complementarity = sum(abs(mu) * abs(res)))
   }
   # the measures, with the multipliers of the general sides they used as
   # the attribute "general" (their signed multipliers and gradient rows),

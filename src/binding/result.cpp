@@ -367,16 +367,11 @@ extern "C" SEXP kkt_solver_pass(SEXP x_s, SEXP g_s, SEXP f_s, SEXP delta_s,
       add = on_lo ? u[lo_k] : -u[up_k];
     }
     L[c] = L[c] - add;
-    if (on_lo) {
-      double res = eq ? 0.0 : val[c] - lo[c];
-      if (0.0 > res) res = 0.0;
-      compl_sum += std::fabs(u[lo_k]) * res;
-    }
-    if (on_up) {
-      double res = eq ? 0.0 : up[c] - val[c];
-      if (0.0 > res) res = 0.0;
-      compl_sum += std::fabs(u[up_k]) * res;
-    }
+    // (a side's slack and its violation alike: what the objective could
+    // still gain there, or gained by leaving the side)
+    if (on_lo) compl_sum += std::fabs(u[lo_k]) * std::fabs(val[c] - lo[c]);
+    if (on_up && !eq)
+      compl_sum += std::fabs(u[up_k]) * std::fabs(up[c] - val[c]);
   }
   double st = 0;
   int any_free = 0;

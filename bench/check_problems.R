@@ -1,5 +1,6 @@
-## Checks the benchmark's problem definitions (bench/problems.R and the
-## collection of problems in natural units, bench/units.R):
+## Checks the benchmark's problem definitions (bench/problems.R, the
+## collection of problems in natural units, bench/units.R, and that of
+## bench/external.R):
 ##  - fields, dimensions and bound vectors are consistent;
 ##  - analytic gradients and Jacobians agree with central differences at
 ##    the start point, a perturbed point and the known solution (for the
@@ -12,7 +13,8 @@
 ##  - with --peers (the default when nloptr and Rsolnp are installed): the
 ##    peers are run from the start point; a feasible point with an
 ##    objective clearly below f* means f* is wrong and fails the check,
-##    and the number of problems each peer solves is printed.
+##    and the number of problems each peer solves is printed (not for
+##    problems of more than 200 variables, where solnp takes minutes).
 ##
 ## Usage: Rscript bench/check_problems.R [--no-peers] [--filter=REGEX]
 ##          [--counts=FILE]
@@ -25,6 +27,8 @@ local({
   here <- if (length(file)) dirname(normalizePath(file)) else "bench"
   source(file.path(here, "problems.R"))
   source(file.path(here, "units.R"))
+  source(file.path(here, "families.R"))
+  source(file.path(here, "external.R"))
   source(file.path(here, "solvers.R"))
   assign("bench_dir", here, envir = globalenv())
 })
@@ -135,7 +139,8 @@ check_problem <- function(p) {
 peers <- !("--no-peers" %in% commandArgs(trailingOnly = TRUE)) &&
   all(vapply(c("nloptr", "Rsolnp"), requireNamespace, TRUE, quietly = TRUE))
 
-P <- c(problem_set(), scalable_problems(c(10, 25, 50)), units_problems())
+P <- c(problem_set(), scalable_problems(c(10, 25, 50)), units_problems(),
+       external_problems())
 filter <- sub("^--filter=", "", grep("^--filter=", commandArgs(TRUE), value = TRUE))
 if (length(filter) && nzchar(filter)) P <- P[grepl(filter, names(P))]
 n_bad <- 0L
@@ -144,7 +149,9 @@ tally <- setNames(integer(length(peer_names)), peer_names)
 none <- character(0)
 for (p in P) {
   bad <- check_problem(p)
-  if (peers && length(bad) == 0) {
+  if (peers && length(bad) == 0 && p$n > 200) {
+    cat(sprintf("%-20s %-15s peers not run (%d variables)\n", p$name, p$kind, p$n))
+  } else if (peers && length(bad) == 0) {
     x0 <- start_point(p)
     f <- list(fn = p$fn, gr = p$gr, con = p$con, con.jac = p$con.jac)
     got <- character(0)

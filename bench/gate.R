@@ -2,7 +2,8 @@
 ##
 ## Every problem of the collection (the classical problems of problems.R, the
 ## problems in natural units of units.R, the scalable families of problems.R
-## at sizes 10, 50, 100 and the large families of families.R) is solved by
+## at sizes 10, 50, 100, the large families of families.R and the problems
+## of external.R) is solved by
 ## zefmin with its defaults, once with the analytic derivatives and once
 ## with values only, from the benchmark's start point (projected onto the
 ## bounds). A solve is "solved" by the benchmark's rule (judge() in
@@ -47,13 +48,13 @@ bench_dir <- local({
 })
 source(file.path(bench_dir, "args.R"))
 
-for (f in c("problems.R", "units.R", "families.R", "solvers.R"))
+for (f in c("problems.R", "units.R", "families.R", "external.R", "solvers.R"))
   source(file.path(bench_dir, f))
 
 ## the problems of the gate, named
 gate_problems <- function() {
   P <- c(problem_set(), units_problems(), scalable_problems(c(10, 50, 100)),
-         large_families())
+         large_families(), external_problems())
   P[!duplicated(names(P))]
 }
 

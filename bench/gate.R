@@ -33,8 +33,10 @@
 ## check also lists the solves that are solved but whose verdict is not the
 ## success the baseline has (zefmin's own verdict must agree). The last line
 ## is "N passed, N failed": each problem and mode the baseline marks solved
-## passes when it is solved now (with a success where the baseline has one),
-## and fails otherwise.
+## passes when it is solved now (with a success where the baseline has one)
+## and fails otherwise; a problem the baseline does not have yet passes
+## unless it ends with a success at a point that is not solved (a false
+## success).
 ## The check also runs the trust families (bench/trust_run.R, with the first
 ## variant): random convex QPs from ordinary and from partly tiny starts,
 ## problems without a minimum and problems without a feasible point. Each of
@@ -219,6 +221,18 @@ if (length(variants) == 1L || !opt_flag("no-baseline")) {
                             row.names = FALSE)
   lost <- lost + nrow(unjudged)
   passed <- sum(base$solved) - lost
+  # problems the baseline does not have yet: shown, and a success of theirs
+  # at a point the reference does not call solved is a failure (the
+  # baseline's unsolved problems end at other, local Kuhn-Tucker points)
+  fresh <- cur[!(paste(cur$problem, cur$mode) %in% paste(base$problem, base$mode)), ]
+  cat(sprintf("not in the baseline (%d, solved %d):\n", nrow(fresh), sum(fresh$solved)))
+  if (nrow(fresh)) print(fresh[, c("problem", "mode", "code", "success", "solved", "evals")],
+                         row.names = FALSE)
+  false <- fresh[fresh$success %in% TRUE & !fresh$solved, ]
+  cat(sprintf("their successes at points that are not solutions (%d):\n", nrow(false)))
+  if (nrow(false)) print(false[, c("problem", "mode", "code", "evals")], row.names = FALSE)
+  lost <- lost + nrow(false)
+  passed <- passed + nrow(fresh) - nrow(false)
   if (!opt_flag("no-trust")) {
     trust <- gate_trust(variants[1L], cores)
     passed <- passed + trust[["passed"]]

@@ -83,7 +83,15 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
                    "'parscale')")
   infeasible <- !.feasible_end(x$kkt) && .violation(x) > 0
   what <- .largest_violation(x)
-  not_feasible <- paste0(
+  # (a run that started at a feasible point shows that one exists)
+  h <- x$history
+  started_feasible <- infeasible && is.data.frame(h) && nrow(h) > 0L &&
+    !is.null(h$upsi) && isTRUE(h$upsi[1L] == 0)
+  not_feasible <- if (started_feasible) paste0(
+    "the run left the feasible start and ended outside the constraints",
+    what$text, ": start again from the returned point or from another ",
+    "feasible one", if (length(missing)) sprintf(", or %s", give))
+  else paste0(
     "no feasible point was found", what$text, ": check that the constraints ",
     "can hold together at all, start nearer to a point that satisfies them",
     if (!is.null(what$argument)) sprintf(", or loosen %s", what$argument),

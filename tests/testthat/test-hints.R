@@ -61,6 +61,13 @@ test_that("an infeasible end names its largest violation and the bound to loosen
   expect_match(hint_of(eq), "is 5, instead of its equality value 10", fixed = TRUE)
   eq$convergence <- -3L
   expect_match(hint_of(eq), "raise control 'iterma' \\(this solve stopped after [0-9]+ steps\\).*besides, no feasible point was found .*loosen 'lin.lower' and 'lin.upper'")
+  # a run that started at a feasible point does not say that none exists
+  left <- none
+  left$history$upsi[1] <- 0
+  h <- hint_of(left)
+  expect_no_match(h, "no feasible point", fixed = TRUE)
+  expect_match(h, "the run left the feasible start and ended outside the constraints (the largest violation: value 1 (\"volume\") of 'con' is 37.7",
+               fixed = TRUE)
 })
 
 test_that("every failure's hint names the control key or the argument to change", {

@@ -124,10 +124,14 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   if (code == -15L) return(say(unresolved))
   if (code == -14L) {
     probed <- isTRUE(x$kkt[["probe.step"]] > 0)
+    outside <- isTRUE(x$kkt[["violation"]] > x$kkt[["violation.tol"]])
     why <- if (probed)
       paste("a step along one variable alone still lowers the objective",
             "(see kkt: probe.gain, relative to the objective's size, and",
-            "probe.step, relative to the variable's)") else
+            "probe.step, relative to the variable's)") else if (outside)
+      paste("the point violates a constraint by more than its size allows",
+            "(see kkt: violation, relative to the constraint's size, and",
+            "violation.tol)") else
       "the point is not stationary relative to the problem's own sizes (see kkt)"
     fix <- if (isTRUE(x$scaling$automatic))
       paste("give the variables' typical sizes as control 'parscale', or",
@@ -151,7 +155,7 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
                rescale),
     "-6" = , "-4" = say(derivs, "; or ", rescale),
     "-12" = , "-7" = , "-5" = , "-1" = say(not_feasible),
-    # a regular end (2 to 7) at a feasible point that fails the test
+    # (the ends 0 to 7 that fail the test are -14 or -15 above)
     if (isTRUE(x$kkt[["unresolved"]] > 0)) say(unresolved)
     else say(paste0("the point fails the Kuhn-Tucker test in the problem's ",
                     "units: ", rescale, " or 'fnscale', ",
@@ -164,8 +168,8 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 .plain_termination <- function(code) {
   switch(as.character(code),
     "-15" = "The objective's gradient could not be resolved",
-    "-14" = paste("The solver's Kuhn-Tucker (KT) test held, but in its scaled",
-                  "units only"),
+    "-14" = paste("The solver's Kuhn-Tucker (KT) test (or its relaxed form)",
+                  "held, but in its scaled units only"),
     "-13" = "The equality constraints contradict each other",
     "-12" = paste("No further progress at an infeasible point (the summed",
                   "violation upsi is above the feasibility tolerance",

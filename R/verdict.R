@@ -500,7 +500,9 @@
            solver)
   res$kkt <- kkt
   probed <- is.null(pr) || pr$pass
-  if (!is.na(code) && (code == 0L || code == 1L) && !(pass && probed)) {
+  # (no regular code, 0 to 7, where the verdict does not hold: the
+  # solver's own test, or its relaxed form, held in its units only)
+  if (!is.na(code) && code >= 0L && code <= 7L && !(pass && probed)) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
   }

@@ -96,7 +96,7 @@ test_that("every failure's hint names the control key or the argument to change"
 test_that("the hint says the solver's words of the termination text plainly", {
   plain <- c("-3" = "More than MAXIT iteration steps: the step limit, control 'iterma', was reached",
              "-2" = "No acceptable step size in [sigsm,sigla]: along the search direction no step",
-             "-14" = "Kuhn-Tucker (KT) test held, but in its scaled units only",
+             "-14" = "Kuhn-Tucker (KT) test (or its relaxed form) held, but in its scaled units only",
              "-12" = "the summed violation upsi is above the feasibility tolerance",
              "-8" = "active constraints are dependent (its working set is singular)",
              "3" = "The relaxed Kuhn-Tucker (KT) conditions hold")

@@ -26,14 +26,18 @@ test_that("a success is a Kuhn-Tucker point, and gradf is the gradient at par", 
     codes <- c(codes, r$convergence)
     expect_equal(unname(r$gradf), 2 * unname(r$par), tolerance = 1e-12,
                  info = i)
+    # no regular code at a point that the verdict rejects (code 3 at
+    # f = 2.01, not stationary)
+    if (r$convergence %in% 0:7) expect_true(r$success, info = i)
     if (isTRUE(r$success)) {
       near <- min(abs(r$value - c(2, 9.472135955)) / r$value)
       expect_lt(near, 1e-6, label = sprintf("start %d: f = %.8g, code %d", i,
                                             r$value, r$convergence))
     }
   }
-  # the starts exercise regular ends other than the Kuhn-Tucker ones
-  expect_true(any(codes %in% 2:7))
+  # the starts exercise ends other than the Kuhn-Tucker ones: regular ones,
+  # or those that the verdict rejected (-14)
+  expect_true(any(codes %in% c(2:7, -14L)))
 })
 
 # The binding measures the common end (bounds only, the solver's

@@ -50,7 +50,7 @@ test_that("a Kuhn-Tucker end of the solver that fails the test says why", {
     expect_identical(r$convergence, -14L)
     expect_match(r$message, "solver's units only")
     expect_gt(r$kkt[["stationarity"]], r$kkt[["stationarity.tol0"]])
-    expect_output(print(r), "not stationary relative to the problem's own sizes")
+    expect_output(print(r), "not stationary relative to the problem's\\s+own\\s+sizes")
   }
   # differences that round to nothing at the objective's size: -15 where
   # the user fixed their accuracy ('epsfcn'); by default the run is

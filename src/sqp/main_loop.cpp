@@ -622,7 +622,8 @@ Next after_full_step() {
     relaxed = 1;
   }
   if (relaxed && z.b2n != -1 && z.b2n <= 100 * z.epsx * (1 + z.gfn) &&
-      z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi) {
+      z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi &&
+      singular_end_allowed()) {
     z.optite = 3;
     return GO_RETURN;
   }

@@ -119,7 +119,9 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
     why <- if (probed)
       paste("a step along one variable alone still lowers the objective",
             "(see kkt: probe.gain, relative to the objective's size, and",
-            "probe.step, relative to the variable's)") else
+            "probe.step, relative to the variable's)") else if (infeasible)
+      paste0("the point violates the constraints beyond the test's ",
+             "tolerance (see kkt: violation, violation.tol)", what$text) else
       "the point is not stationary relative to the problem's own sizes (see kkt)"
     fix <- if (isTRUE(x$scaling$automatic))
       paste("give the variables' typical sizes as control 'parscale', or",

@@ -383,9 +383,10 @@
 # Judges the end of a solve at its returned point (see the top of this
 # file): the result's kkt (the test's measures in the user's problem,
 # followed by the solver's own, scaled ones), success, and for an end that
-# the solver took for a Kuhn-Tucker point (codes 0 and 1) but that fails
-# the test the code that says why: -15 where the differences could not
-# resolve the objective's gradient, -14 otherwise. `res` is the solver's
+# the solver took for a Kuhn-Tucker point (codes 0 and 1, and 3, its relaxed
+# test at a singular point) but that fails the test the code that says why:
+# -15 where the differences could not resolve the objective's gradient, -14
+# otherwise. `res` is the solver's
 # list in the user's units with `convergence` and `value` set; `info` its
 # attribute "zefmin.run"; `prob` the problem in the user's units (lo, up,
 # A, lin_lo, lin_up, con_lo, con_up, con_values); `start` the start point,
@@ -471,7 +472,9 @@
            solver)
   res$kkt <- kkt
   probed <- is.null(pr) || pr$pass
-  if (!is.na(code) && (code == 0L || code == 1L) && !(pass && probed)) {
+  # (3: the relaxed test at a singular point, a Kuhn-Tucker claim as well)
+  if (!is.na(code) && (code == 0L || code == 1L || code == 3L) &&
+      !(pass && probed)) {
     code <- if (unresolved > 0L) -15L else -14L
     res$convergence <- code
   }

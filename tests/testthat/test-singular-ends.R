@@ -1,6 +1,7 @@
 # Ends at singular points (dependent active gradients): the relaxed
 # Kuhn-Tucker end (code 3) is taken only at a point that is feasible or that
-# the correction no longer moves, and with complementarity.
+# the correction no longer moves, and with complementarity; a code 3 end
+# that the verdict rejects is reported as a failure.
 
 test_that("a singular end with a correction still to take takes it", {
   # from r = 0.6, t_i = pi i / 12 the relaxed test held at a summed
@@ -24,4 +25,20 @@ test_that("the relaxed end needs complementarity", {
     expect_true(res$success, info = i)
     expect_true(res$convergence %in% 0:1, info = i)
   }
+})
+
+test_that("no code 3 end at a point that the verdict rejects", {
+  # runs that end by the relaxed test at a singular point; from
+  # r_i = 0.2 ... 0.8 at a violation (2.4e-6) that the verdict rejects
+  starts <- list(list(r = rep(0.5, 10), t = pi * (1:10) / 10, ok = TRUE),
+                 list(r = seq(0.2, 0.8, length.out = 10), t = pi * (1:10) / 10,
+                      ok = FALSE))
+  for (s in starts) {
+    res <- solve_polygon(s$r, s$t)
+    info <- paste("r", s$r[1], "code", res$convergence)
+    expect_identical(res$success, s$ok, info = info)
+    expect_identical(res$convergence, if (s$ok) 3L else -14L, info = info)
+  }
+  # the hint says why
+  expect_output(print(res), "violates the constraints beyond the test's")
 })

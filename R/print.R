@@ -124,14 +124,12 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   if (code == -15L) return(say(unresolved))
   if (code == -14L) {
     probed <- isTRUE(x$kkt[["probe.step"]] > 0)
-    outside <- isTRUE(x$kkt[["violation"]] > x$kkt[["violation.tol"]])
     why <- if (probed)
       paste("a step along one variable alone still lowers the objective",
             "(see kkt: probe.gain, relative to the objective's size, and",
-            "probe.step, relative to the variable's)") else if (outside)
-      paste("the point violates a constraint by more than its size allows",
-            "(see kkt: violation, relative to the constraint's size, and",
-            "violation.tol)") else
+            "probe.step, relative to the variable's)") else if (infeasible)
+      paste0("the point violates the constraints beyond the test's ",
+             "tolerance (see kkt: violation, violation.tol)", what$text) else
       "the point is not stationary relative to the problem's own sizes (see kkt)"
     fix <- if (isTRUE(x$scaling$automatic))
       paste("give the variables' typical sizes as control 'parscale', or",

@@ -412,9 +412,10 @@
 # Judges the end of a solve at its returned point (see the top of this
 # file): the result's kkt (the test's measures in the user's problem,
 # followed by the solver's own, scaled ones), success, and for an end that
-# the solver took for a Kuhn-Tucker point (codes 0 and 1) but that fails
-# the test the code that says why: -15 where the differences could not
-# resolve the objective's gradient, -14 otherwise. `res` is the solver's
+# the solver took for a Kuhn-Tucker point (codes 0 and 1, and 3, its relaxed
+# test at a singular point) but that fails the test the code that says why:
+# -15 where the differences could not resolve the objective's gradient, -14
+# otherwise. `res` is the solver's
 # list in the user's units with `convergence` and `value` set; `info` its
 # attribute "zefmin.run"; `prob` the problem in the user's units (lo, up,
 # A, lin_lo, lin_up, con_lo, con_up, con_values); `start` the start point,

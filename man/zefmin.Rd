@@ -550,7 +550,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   largest size show a first-order change that the differences missed), or
   where a row of \code{A} or a value of \code{con} reaches 1e20, the
   solver's stand-in for infinity (\code{kkt["infinite"]}), is no success.
-  A Kuhn-Tucker end of the solver (0, 1) that fails the first-order test or
+  A Kuhn-Tucker end of the solver (0, 1, and 3, its relaxed test at a singular point) that fails the first-order test or
   the probe becomes -14 (or -15, where the gradient was not resolved); the
   run is then repeated (see \sQuote{Scaling}). A failed step-size
   selection (-2) at a point that passes both parts is a success (a run
@@ -583,7 +583,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \item{0}{The Kuhn-Tucker conditions hold. \emph{What to do:} Success.}
     \item{1}{The Kuhn-Tucker conditions hold and the correction is small. \emph{What to do:} Success.}
     \item{2}{The descent is negligible at an (almost) feasible point. The verdict holds (\code{success} is \code{TRUE}); such an end that fails it is reported as -14 or -15, as are the ends 3 to 7. \emph{What to do:} Nothing.}
-    \item{3}{The relaxed Kuhn-Tucker conditions hold at a singular point. \emph{What to do:} Nothing; dependent active constraints may be redundant.}
+    \item{3}{The relaxed Kuhn-Tucker conditions hold at a singular point (dependent active gradients): the point is feasible within \code{delmin}, or the correction no longer moves it, and \code{par} passes the verdict (an end that fails it becomes -14). \emph{What to do:} Nothing; dependent active constraints may be redundant.}
     \item{4}{Very slow progress (singular or ill-conditioned problem, or differences too noisy). \emph{What to do:} Nothing; derivatives or better scales may make it faster.}
     \item{5}{\code{par} does not change any more (singular problem). \emph{What to do:} Nothing.}
     \item{6}{The correction is very small at an almost feasible but singular point. \emph{What to do:} Nothing; redundant constraints may be removed.}

@@ -518,11 +518,19 @@ void fill_slack() {
 }
 
 // The relaxed Kuhn-Tucker conditions hold at x: no correction is needed.
+// Complementarity belongs to them as in the test after a full step: with
+// two sides within del at a vertex in two variables, any gradient is a
+// combination of theirs and b2n says nothing, while their residuals (1e-3
+// for hs023 at f = 2.011, its solution f = 2 one correction away) and
+// multipliers show the way on.
 int zero_step() {
   SolverState& z = zs;
   const double nd = z.nres * z.delmin;
-  if (nd >= z.upsi && z.b2n <= (z.gfn + 1) * z.epsx * 100 && z.phase >= 0 &&
-      nd >= z.infeas) {
+  if (!(nd >= z.upsi && z.b2n <= (z.gfn + 1) * z.epsx * 100 && z.phase >= 0 &&
+        nd >= z.infeas && singular_end_allowed()))
+    return 0;
+  compl_measure();
+  if (z.compl_ <= z.sw * nd) {
     for (int i = 1; i <= z.n; i++) z.d[i] = 0;
     z.optite = 3;
     z.dnorm = 0;

@@ -445,7 +445,10 @@ Next regular_iteration() {
   if (z.phase < 0) {
     z.scf0 = 1;
   } else {
-    if ((row()[IT_COND_H] > 1000 || !z.analyt) && z.nktslow > n) {
+    // (as for code 3: not above delmin while the correction still moves
+    // the point)
+    if ((row()[IT_COND_H] > 1000 || !z.analyt) && z.nktslow > n &&
+        singular_end_allowed()) {
       z.optite = 4;
       finish_row(0);
       return GO_RETURN;
@@ -615,14 +618,15 @@ Next after_full_step() {
     relaxed = 0;
   } else if (z.compl_ > cbound) {
     relaxed = 1;
-  } else if (z.infeas <= z.upsi && !z.retry) {
+  } else if (z.infeas <= z.upsi && !z.retry && singular_end_allowed()) {
     z.optite = 4;
     return GO_RETURN;
   } else {
     relaxed = 1;
   }
   if (relaxed && z.b2n != -1 && z.b2n <= 100 * z.epsx * (1 + z.gfn) &&
-      z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi) {
+      z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi &&
+      singular_end_allowed()) {
     z.optite = 3;
     return GO_RETURN;
   }

@@ -99,6 +99,20 @@ void compl_measure() {
   zs.compl_ = s;
 }
 
+// The relaxed test of code 3 allows a summed violation up to nres * delmin
+// and a Lagrangian gradient 100 times above the regular test's, for the
+// inaccurate multipliers of dependent active gradients. With a correction
+// that still moves x, an end there stopped short of the point the QP leads
+// to: the largest polygon of 10 vertices (45 distance rows, dependent on
+// the bounds where a radius is 0) ended so at a summed violation of 7
+// delmin and a correction of 2.6e-3, beside a solution one step away. Such
+// a point takes the step instead.
+int singular_end_allowed() {
+  if (zs.upsi <= zs.delmin) return 1;
+  const double xn = norm_range(1, zs.n, zs.x);
+  return zs.dnorm <= (xn + zs.epsx) * zs.epsx;
+}
+
 void regular_direction() {
   const int n = zs.n, nr = zs.actlist[0];
   const double* v = zs.wv;

@@ -37,6 +37,10 @@ void regular_direction();
 void second_order_correction();
 // ||scf*gradf - sum (u_lower - u_upper) * grad c_i|| (without the division).
 double lagrangian_norm();
+// Whether the relaxed Kuhn-Tucker end at a singular point (code 3) may be
+// taken: the point is feasible within delmin, or the correction d is
+// negligible against x (no step makes it more feasible).
+int singular_end_allowed();
 
 // ---- weights.cpp
 // Penalty part P(r, omega) of the merit function.

@@ -2,42 +2,32 @@
 # also when the run ends right after a step (before the gradients that would
 # follow it) or by the quadratic subproblem's relaxed test.
 
-# hs023: min x1^2 + x2^2 subject to x1 + x2 >= 1, four quadratic
-# inequalities and |x| <= 50; Kuhn-Tucker points at f = 2 (x = (1, 1)) and
-# f = 9.472136 (two mirror points). From these starts many runs end with the
-# relaxed test near (1, 1) with multipliers on sides that are not active
-# there.
-hs023 <- function(start) {
-  zefmin(start, function(x) x[1]^2 + x[2]^2, function(x) 2 * x,
-         lower = -50, upper = 50, A = matrix(c(1, 1), 1), lin.lower = 1,
-         con = function(x) c(x[1]^2 + x[2]^2 - 1, 9 * x[1]^2 + x[2]^2 - 9,
-                             x[1]^2 - x[2], x[2]^2 - x[1]),
-         con.jac = function(x) rbind(2 * x, c(18 * x[1], 2 * x[2]),
-                                     c(2 * x[1], -1), c(-1, 2 * x[2])),
-         con.lower = 0)
-}
-
 test_that("a success is a Kuhn-Tucker point, and gradf is the gradient at par", {
-  starts <- rbind(c(4.65, 3.85), c(8.89, 3.22), c(-5.97, 7.97), c(2.58, -8.76),
-                  c(6.42, 2.94), c(5.40, -0.05), c(3.03, -7.49), c(1.46, 8.16))
+  # hs023 ends by the Kuhn-Tucker tests; the polygon's runs by the relaxed
+  # test at a singular point (3), one of them at a point that the verdict
+  # rejects (-14)
+  runs <- c(lapply(seq_len(nrow(hs023_starts)), function(i) list(
+              res = hs023(hs023_starts[i, ]), gr = function(x) 2 * x,
+              optima = c(2, 9.472135955))),
+            lapply(list(rep(0.5, 10), seq(0.2, 0.8, length.out = 10)),
+                   function(r) list(res = solve_polygon(r, pi * (1:10) / 10),
+                                    gr = polygon$gr,
+                                    optima = c(-0.7371216, -0.7491373))))
   codes <- integer(0)
-  for (i in seq_len(nrow(starts))) {
-    r <- hs023(starts[i, ])
+  for (i in seq_along(runs)) {
+    r <- runs[[i]]$res
     codes <- c(codes, r$convergence)
-    expect_equal(unname(r$gradf), 2 * unname(r$par), tolerance = 1e-12,
-                 info = i)
-    # no regular code at a point that the verdict rejects (code 3 at
-    # f = 2.01, not stationary)
+    expect_equal(unname(r$gradf), runs[[i]]$gr(unname(r$par)),
+                 tolerance = 1e-12, info = i)
     if (r$convergence %in% 0:7) expect_true(r$success, info = i)
     if (isTRUE(r$success)) {
-      near <- min(abs(r$value - c(2, 9.472135955)) / r$value)
-      expect_lt(near, 1e-6, label = sprintf("start %d: f = %.8g, code %d", i,
+      near <- min(abs(r$value - runs[[i]]$optima) / abs(r$value))
+      expect_lt(near, 1e-6, label = sprintf("run %d: f = %.8g, code %d", i,
                                             r$value, r$convergence))
     }
   }
-  # the starts exercise ends other than the Kuhn-Tucker ones: regular ones,
-  # or those that the verdict rejected (-14)
-  expect_true(any(codes %in% c(2:7, -14L)))
+  # the runs exercise regular ends other than the Kuhn-Tucker ones
+  expect_true(any(codes %in% 2:7))
 })
 
 # The binding measures the common end (bounds only, the solver's

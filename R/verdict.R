@@ -381,16 +381,19 @@
     # of short size whose move t is long against its Newton step. The gain
     # is looked for at the parabola's minimum, since over a long move the
     # parts of higher order enter odd and even alike)
+    # (relative to the objective's size along the variable where that is
+    # below |f|: a large constant in f sets no tolerance, as in the probe)
     gain <- if (even > 0) odd^2 / (4 * even) else Inf
     step <- if (even > 0) odd * t / (2 * even) else Inf
+    fsize <- min(abs(f), odd + even)
     hidden <- FALSE
     if (is.finite(odd) && is.finite(even) && odd > tiny && odd <= even &&
-        gain > .probe_tol[1] * abs(f)) {
+        gain > .probe_tol[1] * fsize) {
       y <- x[j] + down * step
       if (y >= lo[j] && y <= up[j]) {
         got <- f - at(j, y)
         hidden <- isTRUE(got >= 0.5 * gain) &&
-          isTRUE(got > .probe_tol[1] * abs(f))
+          isTRUE(got > .probe_tol[1] * fsize)
       }
     }
     if (!is.finite(odd) || !is.finite(even) ||

@@ -53,9 +53,13 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # A further run from `start` with the control entries `changes`, joined
   # to the result so far (.join_runs); `rescaled`: one with new variable
   # scales (the result's scaling then says so and keeps the first run's).
+  # (a raised 'epsfcn' stays raised in the runs after it)
+  kept <- list()
   further <- function(start, changes, rescaled) {
     again_control <- if (is.list(control)) control else list()
+    again_control[names(kept)] <- kept
     again_control[names(changes)] <- changes
+    if (!is.null(changes$epsfcn)) kept$epsfcn <<- changes$epsfcn
     again <- run_again(start, again_control)
     answers <<- c(answers, attr(again, "zefmin.answers"))
     flags <- res$scaling[c("rescaled", "first.parscale")]
@@ -68,7 +72,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # sizes that the probe found and from the lowest point it found: the
   # sizes of the end point are those that hid the way on.
   # (once in a solve: after the first run, or after the end point's
-  # rescaled run below)
+  # rescaled run or the run with a larger 'epsfcn' below)
   probe_again <- function() {
     probe <- attr(res, "zefmin.probe", exact = TRUE)
     wanted <- !is.null(probe) && !probe$pass && isTRUE(ctrl$scale) &&
@@ -100,7 +104,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   # accuracy of fn's values) raised to what that rounding shows, unless the
   # user set it (.epsfcn_wanted).
   eps <- .epsfcn_wanted(res, control, ctrl)
-  if (!is.null(eps)) further(res$par, list(epsfcn = eps), FALSE)
+  if (!is.null(eps)) {
+    further(res$par, list(epsfcn = eps), FALSE)
+    if (!probed) probed <- probe_again()
+  }
   # A solve with automatic scales that is not a success is repeated once
   # from par without scaling; its result is kept only where it succeeds.
   if (.unscaled_wanted(res, ctrl)) {

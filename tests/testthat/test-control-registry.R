@@ -46,7 +46,9 @@ test_that("zefmin_control's documentation lists every registry key with its defa
   expect_false(anyDuplicated(documented) > 0)
   for (i in seq_len(nrow(reg))) {
     key <- reg$key[i]
-    text <- Filter(function(it) key %in% it$keys, items)[[1L]]$text
+    hit <- Filter(function(it) key %in% it$keys, items)
+    if (length(hit) == 0L) next  # (reported as missing above)
+    text <- hit[[1L]]$text
     def <- zefmin_control()[[key]]
     if (is.na(def)) {
       expect_match(text, "NA (default)", fixed = TRUE, info = key)

@@ -1,9 +1,10 @@
 // The solver core's own rules for the R layer, so that R asks them of the
 // core instead of keeping copies: where the driver moves a start point that
 // lies outside its bounds, which points the first differences of the
-// gradient take, the stand-in for infinity and the options' registry. The problem is not solved
-// here and the solver state is not touched: each entry point hands its
-// arguments to the core's routine and returns its answer.
+// gradient take, the stand-in for infinity and the options' registry. The
+// problem is not solved here and the solver state is not touched: each
+// entry point hands its arguments to the core's routine and returns its
+// answer.
 #include <cfloat>
 #include <climits>
 #include <cstring>

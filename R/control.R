@@ -1,51 +1,54 @@
 # Control values of the solver: their defaults, their checks and the merge of
 # a user's control list into them.
 
-# Defaults of every control key the solver reads. NA for "analyt" means
-# "decided by the gradients given"; NA for "tau0" means "from the number of
-# nonlinear constraints" (.problem_control); NA for "tau", "epsx" and "delmin" means
-# "derived by the solver". "history" returns the history table, "trace"
-# prints a console line every so many steps (0: none). zefmin() adds the
-# per-function derivative flags "analyt.gr" and "analyt.jac", which follow
-# from the functions given and are not set by the user. "scale" turns the
-# automatic scaling (R/scaling.R) on; "parscale" gives the variable scales
-# (length 1 or n, optim's meaning), NA for automatic ones.
-.control_defaults <- list(
-  iterma = 4000L,
-  nstep = 20L,
-  fnscale = 1,
-  report = FALSE,
-  rep.freq = 1L,
-  analyt = NA,
-  tau0 = NA_real_,
-  tau = NA_real_,
-  del0 = 1,
-  epsx = NA_real_,
-  delmin = NA_real_,
-  taubnd = 1,
-  nreset.multiplier = 1L,
-  difftype = 2L,
-  epsdif = 1e-8,
-  epsfcn = 1e-16,
-  hessian = FALSE,
-  te0 = FALSE,
-  te1 = FALSE,
-  te2 = FALSE,
-  te3 = FALSE,
-  silent = FALSE,
-  intakt = FALSE,
-  history = TRUE,
-  trace = 0L,
-  scale = TRUE,
-  parscale = NA_real_
-)
-
-.control_integer <- c("iterma", "nstep", "rep.freq", "nreset.multiplier",
-                      "difftype")
-.control_logical <- c("report", "analyt", "hessian", "te0", "te1", "te2",
-                      "te3", "silent", "intakt", "history", "scale")
+# The control keys, their types, defaults and ranges come from the
+# solver's options' registry (src/solver/options.def), which the package
+# reads once when it is loaded (.load_control_registry). NA for "analyt"
+# means "decided by the gradients given"; NA for "tau0" means "from the
+# number of nonlinear constraints" (.problem_control); NA for "tau", "epsx"
+# and "delmin" means "derived by the solver". "history" returns the history
+# table, "trace" prints a console line every so many steps (0: none).
+# zefmin() adds the per-function derivative flags "analyt.gr" and
+# "analyt.jac", which follow from the functions given and are not set by
+# the user. "scale" turns the automatic scaling (R/scaling.R) on;
+# "parscale" gives the variable scales (length 1 or n, optim's meaning), NA
+# for automatic ones.
+.control_registry <- NULL
+.control_defaults <- NULL
+.control_integer <- NULL
+.control_logical <- NULL
 # Keys whose value may be NA (meaning: decided elsewhere).
-.control_may_be_na <- c("analyt", "tau0", "tau", "epsx", "delmin")
+.control_may_be_na <- NULL
+# Each key's range (the registry's RANGE: "", ">0", ">=0", ">=1", "1:3",
+# "!=0").
+.control_range <- NULL
+
+# The registry's table as a data frame, and from it the control defaults
+# (typed as the solver reads them), the keys by type and their ranges, into
+# the namespace `ns`.
+.load_control_registry <- function(ns) {
+  reg <- as.data.frame(.Call(option_registry), stringsAsFactors = FALSE)
+  typed <- function(type, v) switch(type,
+    INT = , TRACE = as.integer(v),
+    LGL = as.logical(v),
+    as.double(v))
+  defaults <- Map(typed, reg$type, reg$r_default)
+  names(defaults) <- reg$key
+  assign(".control_registry", reg, envir = ns)
+  assign(".control_defaults", defaults, envir = ns)
+  assign(".control_integer", reg$key[reg$type == "INT"], envir = ns)
+  assign(".control_logical", reg$key[reg$type == "LGL"], envir = ns)
+  assign(".control_may_be_na",
+         reg$key[is.na(reg$r_default) & reg$type != "VEC"], envir = ns)
+  range <- reg$range
+  names(range) <- reg$key
+  assign(".control_range", range, envir = ns)
+  invisible(reg)
+}
+
+.onLoad <- function(libname, pkgname) {
+  .load_control_registry(asNamespace(pkgname))
+}
 
 # The control list of zefmin(): the defaults, overridden by the arguments.
 zefmin_control <- function(...) {
@@ -86,6 +89,7 @@ zefmin_control <- function(...) {
     stop(sprintf("control '%s' must be %s, not %s", key, what,
                  .describe(value)), call. = FALSE)
   na_ok <- key %in% .control_may_be_na
+  range <- .control_range[[key]]
   if (key == "parscale") {
     # NA for automatic scales, or one scale for all variables or one per
     # variable (zefmin() checks the length against the problem)
@@ -121,19 +125,25 @@ zefmin_control <- function(...) {
   }
   if (!is.finite(value)) bad("finite")
   if (key %in% .control_integer) {
-    if (key == "difftype" && !(value %in% 1:3)) bad("1, 2 or 3")
+    # a choice "a:b" of whole numbers, else a whole number of at least 1
+    if (grepl(":", range, fixed = TRUE)) {
+      ends <- as.integer(strsplit(range, ":", fixed = TRUE)[[1L]])
+      choice <- seq(ends[1L], ends[2L])
+      if (!(value %in% choice))
+        bad(paste(paste(choice[-length(choice)], collapse = ", "), "or",
+                  choice[length(choice)]))
+    }
     if (value != round(value) || value < 1 || value > .Machine$integer.max)
       bad("a whole number of at least 1")
     return(as.integer(value))
   }
   value <- as.double(value)
-  switch(key,
+  switch(range,
     # the solver divides by it: its reciprocal must be a number
-    fnscale = if (value == 0 || !is.finite(1 / value))
+    "!=0" = if (value == 0 || !is.finite(1 / value))
       bad("non-zero, with a finite reciprocal"),
-    taubnd = , epsdif = , epsfcn = , epsx = , delmin =
-      if (value <= 0) bad("positive"),
-    tau0 = , tau = , del0 = if (value < 0) bad("non-negative")
+    ">0" = if (value <= 0) bad("positive"),
+    ">=0" = if (value < 0) bad("non-negative")
   )
   value
 }

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "../solver/hooks.h"
+#include "../solver/options.h"
 #include "../numdiff/numdiff.h"
 #include "problem.h"
 
@@ -113,23 +114,13 @@ void user_init() {
       zs.cgrad[j][k] = p->lincoef[static_cast<long long>(k - 1) * n + (j - 1)];
   zs.nofiles = 1;
   set_derivative_flags(p->analyt, p->analyt_f, p->analyt_c);
-  zs.tau0 = p->tau0;
-  zs.tau = p->tau;
-  zs.difftype = p->difftype;
-  zs.del0 = p->del0;
-  zs.epsx = p->epsx;
-  zs.silent = p->silent;
-  zs.delmin = p->delmin;
-  zs.epsdif = p->epsdif;
-  zs.epsfcn = p->epsfcn;
-  zs.taubnd = p->taubnd;
+  copy_state_options(*p);
   if (!p->nofiles) {
     zs.nofiles = 0;
     zs.append_files = p->append;
     std::memcpy(zs.name, p->name, sizeof zs.name);
   }
   zs.cold = 1;
-  zs.intakt = p->intakt;
 }
 
 void setup() {
@@ -149,6 +140,8 @@ void setup() {
   } else {
     zs.te0 = p->te0;
   }
+  // R refuses it (.check_control); a direct .Call does not, and every
+  // value would be divided by it.
   if (p->fnscale == 0) Rf_error("fnscale must not be zero.");
 }
 

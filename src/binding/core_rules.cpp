@@ -1,9 +1,10 @@
 // The solver core's own rules for the R layer, so that R asks them of the
 // core instead of keeping copies: where the driver moves a start point that
 // lies outside its bounds, which points the first differences of the
-// gradient take, and the stand-in for infinity. The problem is not solved
-// here and the solver state is not touched: each entry point hands its
-// arguments to the core's routine and returns its answer.
+// gradient take, the stand-in for infinity and the options' registry. The
+// problem is not solved here and the solver state is not touched: each
+// entry point hands its arguments to the core's routine and returns its
+// answer.
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -136,3 +137,33 @@ extern "C" SEXP difference_steps(SEXP y_s, SEXP lower_s, SEXP upper_s,
 
 // The stand-in for infinity that the binding and the solver use.
 extern "C" SEXP solver_infinity() { return Rf_ScalarReal(kSolverInfinity); }
+
+extern "C" SEXP option_registry() {
+  using zefmin::kOptionTable;
+  const int count = zefmin::kOptionCount;
+  static const char* const names[] = {"key",   "type",  "where", "r_default",
+                                      "solver_default", "range", "doc"};
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, 7));
+  for (int c = 0; c < 7; c++) {
+    const bool real = c == 3 || c == 4;
+    SEXP col = Rf_allocVector(real ? REALSXP : STRSXP, count);
+    SET_VECTOR_ELT(out, c, col);
+    for (int i = 0; i < count; i++) {
+      const zefmin::OptionInfo& o = kOptionTable[i];
+      if (real) {
+        const double v = c == 3 ? o.r_default : o.solver_default;
+        REAL(col)[i] = ISNAN(v) ? NA_REAL : v;
+        continue;
+      }
+      const char* text = c == 0   ? o.key
+                         : c == 1 ? o.type
+                         : c == 2 ? o.where
+                         : c == 5 ? o.range
+                                  : o.doc;
+      SET_STRING_ELT(col, i, Rf_mkChar(text));
+    }
+  }
+  zefmin::set_names(out, names, 7);
+  UNPROTECT(1);
+  return out;
+}

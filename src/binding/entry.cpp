@@ -167,30 +167,26 @@ double ctl_real(SEXP control, const char* key) {
   return Rf_asReal(control_value(control, key));
 }
 
-// Reads the control list into the record, key by key in the fixed order.
+// The reading of an option by its registry TYPE.
+int ctl_INT(SEXP control, const char* key) { return ctl_int(control, key); }
+int ctl_TRACE(SEXP control, const char* key) { return ctl_int(control, key); }
+int ctl_LGL(SEXP control, const char* key) { return ctl_lgl(control, key); }
+double ctl_REAL(SEXP control, const char* key) {
+  return ctl_real(control, key);
+}
+
+// Reads every option of the registry that the core or the binding uses
+// from the control list into the record. R has checked the values
+// (.check_control, R/control.R); a key missing from the list reads as NA.
 void read_controls(ProblemRecord* p, SEXP control) {
-  p->iterma = ctl_int(control, "iterma");
-  p->nstep = ctl_int(control, "nstep");
-  p->fnscale = ctl_real(control, "fnscale");
-  p->report = ctl_lgl(control, "report");
-  p->rep_freq = ctl_int(control, "rep.freq");
-  p->analyt = ctl_lgl(control, "analyt");
-  p->tau0 = ctl_real(control, "tau0");
-  p->tau = ctl_real(control, "tau");
-  p->del0 = ctl_real(control, "del0");
-  p->epsx = ctl_real(control, "epsx");
-  p->delmin = ctl_real(control, "delmin");
-  p->taubnd = ctl_real(control, "taubnd");
-  p->nreset_multiplier = ctl_int(control, "nreset.multiplier");
-  p->difftype = ctl_int(control, "difftype");
-  p->epsdif = ctl_real(control, "epsdif");
-  p->epsfcn = ctl_real(control, "epsfcn");
-  p->hessian = ctl_lgl(control, "hessian");
-  p->te0 = ctl_lgl(control, "te0");
-  p->te1 = ctl_lgl(control, "te1");
-  p->te2 = ctl_lgl(control, "te2");
-  p->te3 = ctl_lgl(control, "te3");
-  p->silent = ctl_lgl(control, "silent");
+#define ZEFMIN_OPTION_STATE(key, field, type, ...) \
+  p->field = ctl_##type(control, key);
+#define ZEFMIN_OPTION_HOST ZEFMIN_OPTION_STATE
+#define ZEFMIN_OPTION_R(...)
+#include "../solver/options.def"
+#undef ZEFMIN_OPTION_STATE
+#undef ZEFMIN_OPTION_HOST
+#undef ZEFMIN_OPTION_R
 }
 
 // A count argument (nlin, nonlin) that must be a non-negative integer.
@@ -303,21 +299,23 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
     Rf_error("call_zefmin: 'control' must be a list");
   read_controls(p, control);
   p->nofiles = nofiles;
+  // The keys that zefmin() adds for the binding (not options of the
+  // user): appending to the report files, the derivative flags per
+  // function (missing: follow "analyt") and the banner's note.
   p->append = ctl_lgl(control, "report.append") == 1;
-  p->intakt = ctl_lgl(control, "intakt");
-  // Derivative flags per function (missing: follow "analyt"), the history
-  // table and the console trace.
   p->analyt_f = ctl_lgl(control, "analyt.gr");
   p->analyt_c = ctl_lgl(control, "analyt.jac");
-  p->history = ctl_lgl(control, "history");
-  p->trace = ctl_int(control, "trace");
   const SEXP note = control_value(control, "scaling.note");
   p->note = TYPEOF(note) == STRSXP && XLENGTH(note) > 0 &&
                     STRING_ELT(note, 0) != NA_STRING
                 ? R_CHAR(STRING_ELT(note, 0))
                 : nullptr;
-  // Values that size the work arrays. Below the byte ceiling every extent
-  // fits in an int.
+  // The range checks of the options are R's (.check_control, from the
+  // registry). A direct .Call bypasses them, so the binding checks again
+  // only where a wrong value would be a fault: the values that size the
+  // work arrays guard memory (below the byte ceiling every extent fits in
+  // an int), and the Hessian's difference scheme keeps a fatal error after
+  // the solve from losing its result.
   if (p->iterma == NA_INTEGER || p->iterma < 1)
     Rf_error("call_zefmin: control 'iterma' must be an integer of at least 1");
   if (p->nstep == NA_INTEGER || p->nstep < 0)
@@ -331,7 +329,8 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   }
   check_work_size(p);
   // The Hessian estimate knows only the three schemes; finding out after the
-  // solve would lose its result.
+  // solve would lose its result (without it, any other value selects the
+  // extrapolated scheme).
   if (p->hessian && (p->difftype < 1 || p->difftype > 3))
     Rf_error("call_zefmin: control 'difftype' must be 1, 2 or 3 when "
              "'hessian' is set");
@@ -416,6 +415,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"start_in_bounds", routine(&start_in_bounds), 4},
       {"difference_steps", routine(&difference_steps), 6},
       {"solver_infinity", routine(&solver_infinity), 0},
+      {"option_registry", routine(&option_registry), 0},
       {"result_tables", routine(&result_tables), 5},
       {"kkt_solver_pass", routine(&kkt_solver_pass), 14},
       {"auto_parscale_unbounded", routine(&auto_parscale_unbounded), 5},

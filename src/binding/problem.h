@@ -10,6 +10,8 @@
 #include <R.h>
 #include <Rinternals.h>
 
+#include "../solver/options.h"
+
 namespace zefmin {
 
 // The binding's own evaluation of the user's functions (evaluator.cpp).
@@ -22,8 +24,9 @@ struct NativeEvaluator;
 const double kSolverInfinity = 1e20;
 
 // The call's data and control values, in R's transient memory (R_alloc):
-// released by R when call_zefmin returns.
-struct ProblemRecord {
+// released by R when call_zefmin returns. The options of the registry
+// (options.def) are the members of Options.
+struct ProblemRecord : Options {
   int n;       // number of variables (length of par)
   int nlin;    // number of linear constraints
   int nonlin;  // number of nonlinear constraints
@@ -32,32 +35,10 @@ struct ProblemRecord {
   double* lower;    // n + nlin + nonlin lower bounds; not finite -> -1e20
   double* upper;    // same layout; not finite -> +1e20
   double* lincoef;  // constraint i (1-based) at (i-1)*n ... i*n-1
-  int iterma;
-  int nstep;
-  double fnscale;
-  int report;
-  int rep_freq;
-  int analyt;
-  double tau0;
-  double tau;
-  double del0;
-  double epsx;
-  double delmin;
-  double epsdif;
-  int nreset_multiplier;
-  int difftype;
-  double epsfcn;
-  double taubnd;
-  int hessian;
-  int te0, te1, te2, te3;
-  int silent;
   int nofiles;
   int append;    // control "report.append": append to the report files
-  int intakt;
   int analyt_f;  // control "analyt.gr": the objective gradient is analytic
   int analyt_c;  // control "analyt.jac": the constraint gradients are
-  int history;   // control "history": return the history table
-  int trace;     // control "trace": a console line every trace steps (0 none)
   int traced;    // the last step the trace has printed
   int batch;     // evalfun answers for all nonlinear constraints at once
   // control "scaling.note": the banner's note on the scaled problem, in the
@@ -154,6 +135,9 @@ SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
 SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,
                       SEXP epsfcn, SEXP taubnd);
 SEXP solver_infinity();
+// The options' registry (options.def) as a list of columns: key, type,
+// where, r_default, solver_default (NA for NA or none), range, doc.
+SEXP option_registry();
 // The result's tables of the constraints by kind (result.cpp).
 SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up, SEXP labels);
 // The verdict's measures with the solver's multipliers where they are

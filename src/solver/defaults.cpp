@@ -1,5 +1,6 @@
-// The defaults step of a solve: the table of the method's defaults, the
-// controls that the caller did not give, the derived tolerances, the
+// The defaults step of a solve: the table of the method's constants, the
+// controls that the caller did not give (their defaults from the options'
+// registry, options.def), the derived tolerances, the
 // cold-start state of the quasi-Newton factor, multipliers and weights, and
 // the banner of the report files.
 #include <cmath>
@@ -12,15 +13,6 @@
 namespace zefmin {
 
 const MethodDefaults kDefaults = {
-    // controls
-    1.0,    // tau0
-    0.1,    // tau
-    1e-5,   // epsx
-    1e-8,   // epsdif
-    1e-16,  // epsfcn
-    1.0,    // taubnd
-    2,      // difftype: central differences
-    // constants
     0x1p-52,                // eps
     0x1p-1022,              // tol
     0x1p-26,                // sigsm
@@ -44,10 +36,19 @@ const MethodDefaults kDefaults = {
 
 namespace {
 
-// A real control is given when it is finite.
+// A real control is given when it is finite, an int one when it is not
+// NOT_GIVEN; an option without a default (kNone) is left as it is.
 void fill(double& v, double value) {
-  if (!std::isfinite(v)) v = value;
+  if (!std::isnan(value) && !std::isfinite(v)) v = value;
 }
+
+void fill(int& v, double value) {
+  if (!std::isnan(value) && v == NOT_GIVEN) v = static_cast<int>(value);
+}
+
+// An option not given.
+void clear(double& v) { v = NAN; }
+void clear(int& v) { v = NOT_GIVEN; }
 
 }  // namespace
 
@@ -61,11 +62,13 @@ double derived_delmin(double del0, int analyt_c, double epsdif) {
 
 void clear_controls() {
   SolverState& z = zs;
-  // tau0 = 0 and del0 = 0 are what a caller passes for "not given"
-  z.tau0 = 0;
-  z.del0 = 0;
-  z.tau = z.epsx = z.delmin = z.epsdif = z.epsfcn = z.taubnd = NAN;
-  z.difftype = NOT_GIVEN;
+#define ZEFMIN_OPTION_STATE(key, field, ...) clear(z.field);
+#define ZEFMIN_OPTION_HOST(...)
+#define ZEFMIN_OPTION_R(...)
+#include "options.def"
+#undef ZEFMIN_OPTION_STATE
+#undef ZEFMIN_OPTION_HOST
+#undef ZEFMIN_OPTION_R
 }
 
 void method_constants() {
@@ -95,20 +98,23 @@ void method_constants() {
 void set_defaults() {
   SolverState& z = zs;
   const int n = z.n, ng = z.nlin + z.nonlin;
-  const MethodDefaults& d = kDefaults;
 
   method_constants();
-  // The caller's controls win; those not given come from the table. del0
-  // is derived here, after the driver has cut a given del0 to a quarter of
-  // the narrowest range.
-  if (!std::isfinite(z.tau0) || z.tau0 == 0.0) z.tau0 = d.tau0;
+  // The caller's controls win; those not given come from the registry.
+  // tau0 = 0 is what a caller passes for "not given". del0 is derived here,
+  // after the driver has cut a given del0 to a quarter of the narrowest
+  // range; a caller passes del0 = 0 for "not given" as well.
+  if (z.tau0 == 0.0) z.tau0 = NAN;
+#define ZEFMIN_OPTION_STATE(key, field, type, r_default, solver_default, \
+                            range, doc)                                 \
+  fill(z.field, solver_default);
+#define ZEFMIN_OPTION_HOST(...)
+#define ZEFMIN_OPTION_R(...)
+#include "options.def"
+#undef ZEFMIN_OPTION_STATE
+#undef ZEFMIN_OPTION_HOST
+#undef ZEFMIN_OPTION_R
   if (!std::isfinite(z.del0) || z.del0 == 0.0) z.del0 = derived_del0(z.tau0);
-  fill(z.tau, d.tau);
-  fill(z.epsx, d.epsx);
-  fill(z.epsdif, d.epsdif);
-  fill(z.epsfcn, d.epsfcn);
-  fill(z.taubnd, d.taubnd);
-  if (z.difftype == NOT_GIVEN) z.difftype = d.difftype;
   if (z.nreset > n) z.nreset = n;
   if (z.nreset <= 4) z.nreset = 4;
   z.lastchg = 0;

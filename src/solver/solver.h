@@ -4,6 +4,7 @@
 #ifndef ZEFMIN_SOLVER_H
 #define ZEFMIN_SOLVER_H
 
+#include "options.h"
 #include "state.h"
 
 namespace zefmin {
@@ -62,35 +63,30 @@ double reduced_del0(double del0, int n, int nres, const double* low,
                     const double* up, const double* xsc);
 
 // ---- defaults.cpp
-// The method's defaults, one table for the driver and for any host that
-// wants the method's values: what a control becomes that the caller does
-// not give, and the constants of the method. A real control that is not
-// finite is not given, and so are tau0 = 0 and del0 = 0; an int control is
-// not given when it is NOT_GIVEN. del0 and delmin are derived when not
-// given (derived_del0, derived_delmin).
+// The constants of the method, one table for the driver and for any host
+// that wants the method's values. The controls' defaults are in the
+// options' registry (options.def): a real control that is not finite is
+// not given, and so are tau0 = 0 and del0 = 0; an int control is not given
+// when it is NOT_GIVEN. del0 and delmin are derived when not given
+// (derived_del0, derived_delmin).
 struct MethodDefaults {
-  // controls
-  double tau0, tau, epsx, epsdif, epsfcn, taubnd;
-  int difftype;
-  // constants
   double eps, tol, sigsm, sd, sw, rho, rho1, c1d, scfm, taufac, tauqp_max,
       wfac, sigla, dirfac, linfac, delta, cosmin, decmax, big;
 };
 extern const MethodDefaults kDefaults;
-// An int control that the caller does not give (R's NA integer).
-const int NOT_GIVEN = -2147483647 - 1;
 // del0 when not given: half of tau0.
 double derived_del0(double tau0);
 // delmin when not given: del0/10, or less for a small del0 (down to sw);
 // differenced constraint gradients cannot resolve activity below their own
 // precision epsdif.
 double derived_delmin(double del0, int analyt_c, double epsdif);
-// Every control of zs to "not given", before the host sets those it has.
+// Every control of zs that the registry lists to "not given", before the
+// host sets those it has.
 void clear_controls();
 // The constants of the method into zs.
 void method_constants();
 // The defaults step of a solve: the controls that the caller did not give
-// from the table (del0 and delmin derived), the constants, the cold-start
+// from the registry (del0 and delmin derived), the constants, the cold-start
 // state and the banner of the report files.
 void set_defaults();
 

@@ -45,23 +45,23 @@ void prepare_state(int n, int nlin, int nonlin, int iterma, int nstep) {
   zs.iterma = iterma;
   zs.nstep = nstep;
   zefmin::alloc_work();
-  const zefmin::MethodDefaults& d = zefmin::kDefaults;
+  using zefmin::solver_default;
   zefmin::method_constants();
   zs.analyt = zs.analyt_f = zs.analyt_c = 1;
-  zs.difftype = d.difftype;
-  zs.epsfcn = d.epsfcn;
-  zs.taubnd = d.taubnd;
-  zs.epsdif = d.epsdif;
+  zs.difftype = static_cast<int>(solver_default("difftype"));
+  zs.epsfcn = solver_default("epsfcn");
+  zs.taubnd = solver_default("taubnd");
+  zs.epsdif = solver_default("epsdif");
   zs.te0 = 0;
   zs.silent = 1;
   zs.nofiles = 1;
   zs.cold = 1;
-  zs.tau0 = d.tau0;
+  zs.tau0 = solver_default("tau0");
   zs.del0 = zefmin::derived_del0(zs.tau0);
   zs.delcap = zs.del0 / 10;
   zs.delmin = zefmin::derived_delmin(zs.del0, zs.analyt_c, zs.epsdif);
-  zs.tau = d.tau;
-  zs.epsx = d.epsx;
+  zs.tau = solver_default("tau");
+  zs.epsx = solver_default("epsx");
   zs.tauqp = 1;
   zs.idscale = 1;
   zs.clow = 1;
@@ -146,22 +146,12 @@ void user_init() {
       zs.cgrad[j][k] = p.lincoef[(k - 1) * n + (j - 1)];
   zs.nofiles = 1;
   zefmin::set_derivative_flags(p.analyt, p.analyt_f, p.analyt_c);
-  zs.tau0 = p.tau0;
-  zs.tau = p.tau;
-  zs.difftype = p.difftype;
-  zs.del0 = p.del0;
-  zs.epsx = p.epsx;
-  zs.silent = p.silent;
-  zs.delmin = p.delmin;
-  zs.epsdif = p.epsdif;
-  zs.epsfcn = p.epsfcn;
-  zs.taubnd = p.taubnd;
+  zefmin::copy_state_options(p);
   if (!p.nofiles) {
     zs.nofiles = 0;
     std::snprintf(zs.name, sizeof zs.name, "%s", p.name.c_str());
   }
   zs.cold = 1;
-  zs.intakt = p.intakt;
 }
 
 void setup() {

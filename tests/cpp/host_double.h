@@ -45,9 +45,21 @@ extern int n_interrupt_checks;
 // by *err = 0; *err starts at -1, and a function that leaves it there (like
 // an R function that returns its value alone) leaves the solver's error
 // flag as it was, the way the R adapter does.
-struct Problem {
+// The controls (the members of zefmin::Options) start as the registry
+// gives them, as the R adapter passes zefmin_control()'s list: NaN (a real
+// control) or NOT_GIVEN (an int one) is a control not given, which the
+// solver's defaults step fills. The test host departs from that list where
+// its problems need it: R's rules (analyt from the gradients given, here
+// always 1; tau0 from the constraints, here left to the solver's default)
+// are not applied, and the runs are shorter and quiet.
+struct Problem : zefmin::Options {
+  Problem() : zefmin::Options(zefmin::kOptionDefaults) {
+    iterma = 400;
+    nstep = 40;
+    analyt = 1;
+    silent = 1;
+  }
   int n = 0, nlin = 0, nonlin = 0;
-  int iterma = 400, nstep = 40, hessian = 0;
   std::vector<double> par, lower, upper;  // lower/upper: n + nlin + nonlin
   std::vector<double> lincoef;            // constraint i: n entries
   std::function<double(const double* x, int* err)> f;
@@ -56,20 +68,10 @@ struct Problem {
   std::function<void(int k, const double* x, double* g)> congrad;
   // Called by newx for step k; return 0 to stop the run.
   std::function<int(int step)> accept;
-  int report = 0, rep_freq = 1;
-  // The controls: the method's defaults (kDefaults), as the R adapter
-  // passes its own; del0 = 1 is the R adapter's. NaN (a real control) or
-  // NOT_GIVEN (difftype) is a control not given: the solver's default.
-  int analyt = 1, difftype = zefmin::kDefaults.difftype, nreset_multiplier = 1;
   // Per-function derivative flags as the R adapter reads them: 0 or 1, or
   // any other value to follow analyt.
   int analyt_f = -1, analyt_c = -1;
-  // tau, epsx and delmin: NaN keeps the solver's derived default
-  double fnscale = 1, tau0 = zefmin::kDefaults.tau0, tau = NAN, del0 = 1,
-         epsx = NAN, delmin = NAN, epsdif = zefmin::kDefaults.epsdif,
-         epsfcn = zefmin::kDefaults.epsfcn, taubnd = zefmin::kDefaults.taubnd;
-  int te0 = 0, te1 = 0, te2 = 0, te3 = 0, silent = 1, nofiles = 1,
-      intakt = 0;
+  int nofiles = 1;
   std::string name;
   // the banner's note (the R adapter's control "scaling.note"); empty: none
   std::string note;
@@ -89,9 +91,9 @@ extern std::string result_message;
 void reset_host();
 
 // A solver state of the given dimensions, with every work array allocated
-// and the method's defaults and constants (kDefaults, with del0 and delmin
-// derived), identity factor, unit weights and unit scaling of a cold start
-// in place; for tests of single routines.
+// and the method's defaults and constants (the registry's defaults and
+// kDefaults, with del0 and delmin derived), identity factor, unit weights
+// and unit scaling of a cold start in place; for tests of single routines.
 void prepare_state(int n, int nlin, int nonlin, int iterma = 50,
                    int nstep = 20);
 

@@ -103,10 +103,17 @@ TEST(Defaults, DerivedTolerances) {
 }
 
 // Through the driver, every control that the host does not give comes
-// from the method's table (del0 and delmin derived), and one that it gives
-// is kept: the same table serves the test host's own defaults.
+// from the options' registry (del0 and delmin derived), and one that it
+// gives is kept: the same registry serves the test host's own defaults.
 TEST(Defaults, ControlsNotGivenComeFromTheTable) {
-  const zefmin::MethodDefaults& d = zefmin::kDefaults;
+  using zefmin::solver_default;
+  const struct {
+    double tau0, tau, epsx, epsdif, epsfcn, taubnd;
+    int difftype;
+  } d = {solver_default("tau0"),   solver_default("tau"),
+         solver_default("epsx"),   solver_default("epsdif"),
+         solver_default("epsfcn"), solver_default("taubnd"),
+         static_cast<int>(solver_default("difftype"))};
   for (int given = 0; given <= 1; given++) {
     SCOPED_TRACE(given ? "given" : "not given");
     testhost::problem = hs35();

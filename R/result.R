@@ -12,9 +12,9 @@
 # values `con_names`, the scaling, the control list as the solver read it,
 # the user's fnscale, the evaluator `ev` and the start against which the
 # verdict judges the end (kept as the attribute "zefmin.start" for a second
-# run). The result ends with the scaling, the calls and the derivatives
-# that the run used (FALSE: differenced; the hints of print() depend on
-# them).
+# run). The result has the scaling, the calls and, in `solver`, the
+# derivatives that the run used (FALSE: differenced; the hints of print()
+# depend on them).
 .zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)

@@ -147,10 +147,11 @@
 }
 
 # The per-step function of the solver: always go on without a callback;
-# with one, the callback sees its snapshots in the user's units, with par
-# and gradf named like the result's (`par_names`), its steps counted on
-# from `step_offset` (the steps of an earlier run), and stops the solve by
-# returning FALSE: a single logical FALSE, whatever else it returns goes on.
+# with one, the callback sees its snapshots in the user's units and in the
+# result's layout (.readable_snapshot), with par and the gradient named
+# like the result's (`par_names`), its steps counted on from `step_offset`
+# (the steps of an earlier run), and stops the solve by returning FALSE: a
+# single logical FALSE, whatever else it returns goes on.
 .step_function <- function(callback, scl, step_offset, par_names = NULL) {
   if (is.null(callback)) return(function(info) TRUE)
   scaled <- .scaled(scl)
@@ -158,6 +159,6 @@
     info$step.nr <- info$step.nr + step_offset
     if (scaled) info <- .unscale_list(info, scl)
     if (!is.null(par_names)) names(info$par) <- names(info$gradf) <- par_names
-    !isFALSE(callback(info))
+    !isFALSE(callback(.readable_snapshot(info)))
   }
 }

@@ -63,7 +63,7 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 .hint <- function(x) {
   code <- x$convergence
   if (isTRUE(x$success) || is.na(code) || code == 8L) return(NULL)
-  d <- x$derivatives
+  d <- x$solver$derivatives
   nonlinear <- length(x$constraints$nonlinear) > 0L
   has_gr <- isTRUE(d[["gr"]])
   has_jac <- nonlinear && isTRUE(d[["con.jac"]])
@@ -207,7 +207,7 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
   best <- list(amount = 0)
   for (k in names(values)) {
     v <- values[[k]]
-    b <- x$bounds[[k]]
+    b <- x$constraints$bounds[[k]]
     if (length(v) == 0L || is.null(b)) next
     below <- b[, 1L] - v
     above <- v - b[, 2L]
@@ -244,13 +244,13 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 
 summary.zefmin <- function(object, ...) {
   x <- object
-  rows <- lapply(names(x$bounds), function(k) {
-    b <- x$bounds[[k]]
+  rows <- lapply(names(x$constraints$bounds), function(k) {
+    b <- x$constraints$bounds[[k]]
     val <- switch(k, par = unname(x$par),
                   linear = unname(x$constraints$linear),
                   nonlinear = unname(x$constraints$nonlinear))
     u <- x$multipliers[[k]]
-    act <- unname(x$active[[k]])
+    act <- unname(x$constraints$active[[k]])
     nm <- rownames(b)
     if (is.null(nm)) nm <- as.character(seq_len(nrow(b)))
     # The multiplier of the active side; of the side that carries one

@@ -3,16 +3,18 @@
 # constraint values, multipliers, bounds and active sides by constraint,
 # the Kuhn-Tucker measures and the history. They are built from the
 # solver's list and the attribute "zefmin.run" that the solver attaches to
-# it before its state is released.
+# it before its state is released, and laid out as users read them
+# (.readable_result): optim's elements first, then the groups, the
+# solver's internals in `solver`.
 
 # The result of a run from the solver's list `res`: the problem `prob`
 # (.check_problem) with the bounds of con `con_b` and the names of its
 # values `con_names`, the scaling, the control list as the solver read it,
 # the user's fnscale, the evaluator `ev` and the start against which the
 # verdict judges the end (kept as the attribute "zefmin.start" for a second
-# run). The result ends with the scaling, the calls and the derivatives
-# that the run used (FALSE: differenced; the hints of print() depend on
-# them).
+# run). The result has the scaling, the calls and, in `solver`, the
+# derivatives that the run used (FALSE: differenced; the hints of print()
+# depend on them).
 .zefmin_result <- function(res, prob, con_b, con_names, scl, ctrl,
                            user_fnscale, ev, start) {
   m <- length(con_b$lo)
@@ -51,6 +53,7 @@
       calls = ev$calls(evaluations),
       derivatives = c(gr = ctrl$analyt.gr,
                       con.jac = if (m > 0L) ctrl$analyt.jac else NA)))
+  res <- .readable_result(res)
   attr(res, "zefmin.start") <- start
   attr(res, "zefmin.probe") <- probe
   attr(res, "zefmin.unresolved") <- unresolved
@@ -171,6 +174,65 @@
   values <- list(unname(x$par), unname(x$constraints$linear),
                  unname(x$constraints$nonlinear))
   v <- unlist(Map(function(val, b) pmax(b[, 1L] - val, val - b[, 2L], 0),
-                  values, x$bounds))
+                  values, x$constraints$bounds))
   if (length(v) == 0L) 0 else max(v)
+}
+
+# The solver's figures of a step under readable names: the history column
+# each comes from (the history keeps the solver's names, which the report
+# files share), in the history's order.
+.step_figures <- c(
+  del.k.1 = "activity.tol", b2n0 = "kkt.norm0", b2n = "kkt.norm",
+  nr = "active.sides", sing = "regularized", umin = "min.multiplier",
+  not.used = "unused", cond.r = "cond.active", cond.h = "cond.metric",
+  scf0 = "objective.factor0", xnorm = "x.norm", dnorm = "direction.norm",
+  phase = "phase", c.k = "weight.decreases", wmax = "max.weight",
+  sig.k = "step.size", cfincr = "step.evaluations",
+  dirder = "directional.derivative", dscal = "direction.scale",
+  cosphi = "direction.cosine", violis = "hit.constraints",
+  hesstype = "update.type", modbfgs = "update.modification",
+  modnr = "update.factor", qpterm = "qp.end", tauqp = "qp.tau",
+  infeas = "infeasibility")
+
+# The solver's part of a list of the binding (the final list or a step's
+# snapshot): the gradient of fn at par, the multipliers and the penalty
+# weights of the constraint sides as the solver holds them, the values of
+# par in the scaled problem (the objective's factor, the weighted and the
+# unweighted violation), the figures of the last step, the quasi-Newton
+# factor, the Hessian estimate and the processor time.
+.solver_part <- function(res) {
+  step <- vapply(names(.step_figures), function(k) as.double(res[[k]]), 0)
+  names(step) <- .step_figures
+  list(gradient = res$gradf, multipliers = res$u, penalty.weights = res$w,
+       objective.factor = res$scf, weighted.violation = res$psi,
+       violation = res$upsi, last.step = step,
+       quasi.newton.factor = res$nr.update, hessian = res$hessian,
+       runtime = res$runtime)
+}
+
+# The result as users read it, from the list that .complete_result made
+# (the binding's elements under their own names and R's parts): optim's
+# par, value, counts, convergence and message, then success, steps and the
+# groups; the solver's internals go to `solver`. The binding's "fx" and
+# "step.nr" are "value" and "steps" once more and go.
+.readable_result <- function(res) {
+  solver <- .solver_part(res)
+  solver$derivatives <- res$derivatives
+  out <- list(par = res$par, value = res$value, counts = res$counts,
+              convergence = res$convergence, message = res$message,
+              success = res$success, steps = res$steps, kkt = res$kkt,
+              multipliers = res$multipliers,
+              constraints = c(res$constraints,
+                              list(bounds = res$bounds, active = res$active)),
+              scaling = res$scaling, history = res$history,
+              calls = res$calls, solver = solver)
+  if (is.null(res$history)) out$history <- NULL
+  out
+}
+
+# A step's snapshot for the callback in the layout of the result: par, its
+# objective value, the step's number and the solver's part.
+.readable_snapshot <- function(info) {
+  list(par = info$par, value = info$fx, steps = info$step.nr,
+       message = info$message, solver = .solver_part(info))
 }

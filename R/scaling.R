@@ -470,7 +470,7 @@
 # objective is the better one (in the direction of fnscale); the counts,
 # steps, run time and history of both (the history's column "run" says
 # which run a step belongs to; the scaled columns change their units
-# there); `step.nr` the number of all steps.
+# there); `steps` the number of all steps.
 .join_runs <- function(first, second, ctrl) {
   down <- if (ctrl$fnscale < 0) -1 else 1
   better_first <- isTRUE(first$success) &&
@@ -479,8 +479,7 @@
   res$counts <- first$counts + second$counts
   res$calls <- first$calls + second$calls
   res$steps <- first$steps + second$steps
-  res$step.nr <- res$steps
-  res$runtime <- first$runtime + second$runtime
+  res$solver$runtime <- first$solver$runtime + second$solver$runtime
   if (!is.null(first$history) && !is.null(second$history)) {
     h2 <- second$history
     h2$step.nr <- h2$step.nr + first$steps

@@ -124,7 +124,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       # the evaluations it took count all the same
       res$counts <- res$counts + again$counts
       res$calls <- res$calls + again$calls
-      res$runtime <- res$runtime + again$runtime
+      res$solver$runtime <- res$solver$runtime + again$solver$runtime
     }
   }
   # (whether the scales were zefmin's own, as the user's control asked)
@@ -234,7 +234,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
 .epsfcn_wanted <- function(res, control, ctrl) {
   r <- unclass(res)
   if (!isTRUE(r$kkt[["unresolved"]] > 0) || isTRUE(r$success) ||
-      isTRUE(r$derivatives[["gr"]]) ||
+      isTRUE(r$solver$derivatives[["gr"]]) ||
       (is.list(control) && !is.null(control$epsfcn))) return(NULL)
   start <- attr(res, "zefmin.start", exact = TRUE)
   f <- r$value

@@ -75,10 +75,11 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     evaluation limits, have no counterpart and are refused with the key to
     use instead (see \code{\link{zefmin_control}}).}
   \item{callback}{\code{NULL} or a function called with one argument, a
-    list describing the current step (the first 40 elements of the result
-    described below, with \code{"nr.update"} and \code{"hessian"} filled
-    with zeros; \code{fx}, \code{scf}, \code{psi} and \code{upsi} are
-    those of its \code{par}), in the user's units like the result (see
+    list describing the current step in the layout of the result described
+    below: \code{par}, its objective \code{value}, the step's number
+    \code{steps}, \code{message} (empty) and \code{solver} (with
+    \code{quasi.newton.factor} and \code{hessian} filled with zeros and
+    without \code{derivatives}), in the user's units like the result (see
     \sQuote{Scaling}). For a line per step on the console without a
     callback, see \code{control$trace}. It is called at step 1 and at every step whose number is a
     multiple of \code{control$rep.freq}. Returning a single \code{FALSE}
@@ -138,7 +139,8 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   the bounds. Numerical differences near a bound use a one-sided formula
   of the same order as the chosen \code{difftype} (or, where not even that
   fits into the box, the widest step that fits); a variable with equal
-  bounds is not differenced (its component of \code{gradf} is 0). The
+  bounds is not differenced (its component of \code{solver$gradient} is
+  \code{NA}). The
   difference step never falls below a few units of rounding of the
   coordinate, so large coordinates are differenced correctly.
 
@@ -240,13 +242,14 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   taken at the start point (not in the infeasibility phase).
 
   Everything the result and the callback's snapshots give that has units
-  is in the user's: \code{par}, \code{value}, \code{fx}, \code{gradf},
-  \code{u}, \code{w}, \code{multipliers}, \code{nr.update},
-  \code{hessian}, \code{constraints} and the column \code{fx} of
-  \code{history}. The solver's own measures stay those of the scaled
-  problem: \code{psi}, \code{upsi}, \code{b2n0}, \code{b2n},
-  \code{del.k.1}, \code{xnorm}, \code{dnorm}, \code{dirder} and the
-  other history columns, and the solver's part of \code{kkt}; the verdict
+  is in the user's: \code{par}, \code{value}, \code{multipliers},
+  \code{constraints}, the column \code{fx} of \code{history} and, in
+  \code{solver}, \code{gradient}, \code{multipliers},
+  \code{penalty.weights}, \code{quasi.newton.factor} and
+  \code{hessian}. The solver's own measures stay those of the scaled
+  problem: in \code{solver} \code{objective.factor},
+  \code{weighted.violation}, \code{violation} and \code{last.step}, the
+  history columns but \code{fx}, and the solver's part of \code{kkt}; the verdict
   (\code{success}, and the first part of \code{kkt}) is judged in the
   problem as it is written (see \sQuote{Verdict}). The control values
   \code{tau0}, \code{del0}, \code{delmin}, \code{epsx} and \code{taubnd}
@@ -283,7 +286,7 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   when both do and the first's objective is the better one), with the
   counts, steps, run time and history of both; \code{scaling$rescaled} is
   then \code{TRUE}. The second run counts its steps on from the first's
-  (\code{step.nr}, the history and \code{callback} alike), its report
+  (\code{steps}, the history and \code{callback} alike), its report
   files are appended to the first's (its banner says that it is the second
   run), and a warning the first run gave is not given again. A solve with
   automatic scales whose result is still not a success is repeated once
@@ -294,56 +297,24 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   \code{scale = FALSE} never restarts.
 }
 \value{
-  A list of class \code{"zefmin"}. Its first 40 elements are the solver's,
-  those with units in the user's (see \sQuote{Scaling}):
+  A list of class \code{"zefmin"}: first the elements of \code{optim}'s
+  result, then the verdict, the number of steps and the groups; every
+  figure with units is in the user's (see \sQuote{Scaling}).
   \item{par}{the solution.}
-  \item{gradf}{the gradient of \code{fn} at \code{par} (whatever
-    \code{control$fnscale}). Where the gradient is differenced, the entry
-    of a variable with equal bounds is \code{NA} (a box of width 0 allows
-    no difference), and so are the multipliers of its bounds in \code{u}
-    and \code{multipliers}.}
-  \item{u}{the multipliers, one per constraint side: \eqn{2(n + nlin + m)}
-    values; the lower side of constraint \eqn{i} at position \eqn{2i - 1},
-    its upper side at \eqn{2i}. The constraints are the \eqn{n} bounds, then
-    the linear, then the nonlinear constraints. They are the multipliers of
-    the problem the solver minimises, \code{fn / fnscale}; \code{multipliers}
-    below holds the same values by constraint.}
-  \item{w}{the penalty weights, in the layout and the units of \code{u}.}
-  \item{step.nr, fx, scf, psi, upsi, del.k.1, b2n0, b2n, nr, sing, umin,
-    not.used, cond.r, cond.h, scf0, xnorm, dnorm, phase, c.k, wmax, sig.k,
-    cfincr, dirder, dscal, cosphi, violis, hesstype, modbfgs, modnr, qpterm,
-    tauqp, infeas}{one number each: the history row of the last step, so
-    that \code{step.nr} is the number of steps (after
-    \code{control$iterma = k} it is \eqn{k}; a run that ends by the
-    Kuhn-Tucker test in step \eqn{k} counts that step, whose row describes
-    the returned point). \code{fx} (the value of \code{fn} at \code{par}
-    for every \code{fnscale}), \code{scf}, \code{psi} and \code{upsi} (the
-    weighted and the unweighted constraint violation, of the scaled
-    problem) are those of \code{par}; the other elements describe the last
-    step. The final report
-    of the report files shows the same figures; \code{history} holds every
-    step's row.}
-  \item{nr.update}{the triangular factor \eqn{a} of the quasi-Newton matrix
-    \eqn{a^T a} in the units of \code{fn}: the solver's factor times
-    \eqn{\sqrt{|fnscale| / scf}}{sqrt(|fnscale| / scf)} (with the sign of
-    \code{fnscale}; \code{scf} is the solver's scaling of the objective), as
-    a vector of \eqn{n^2} values in column order:
-    \code{crossprod(matrix(nr.update, n))} approximates the Hessian of the
-    Lagrangian of \code{fn} (of \code{-fn} when \code{fnscale < 0}) with
-    respect to the user's variables.}
-  \item{hessian}{the finite-difference estimate of the Hessian of
-    \code{fn} at \code{par}, in the same layout, when
-    \code{control$hessian} is \code{TRUE}; zeros otherwise. Its differences
-    stay inside the bounds like those of the gradient.}
-  \item{message}{the termination reason.}
-  \item{runtime}{processor time of the iteration in seconds.}
-  The further elements are \code{zefmin}'s:
   \item{value}{the value of \code{fn} at \code{par}.}
+  \item{counts}{the solver's evaluation counters, an integer vector named
+    \code{function}, \code{gradient}, \code{constraints} and
+    \code{jacobian}: values of \code{fn}, gradients of the objective,
+    evaluations of \code{con} and of its Jacobian (the largest count over
+    the nonlinear constraints). A differenced gradient counts once; the
+    evaluations of the differences themselves are not counted (as in
+    \code{optim}); \code{calls} has every call.}
   \item{convergence}{the termination code, an integer from -15 to 8 (see
     \sQuote{Termination codes}): negative codes are failures, 0 to 7
     regular ends, 8 a stop requested by \code{callback}. It comes from
     the solver itself (the codes -14 and -15 from the verdict at the
     returned point); the codes -9 and -10 have two messages each.}
+  \item{message}{the termination reason.}
   \item{success}{\code{TRUE} when \code{par} passes the Kuhn-Tucker test
     of \code{zefmin} in the problem as it is written (see
     \sQuote{Verdict}) at a regular end (codes 0 to 7) or at a failed
@@ -352,14 +323,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{callback}
     (code 8) and for every other failure. As for any local method, a
     success is a local solution or a Kuhn-Tucker point.}
-  \item{counts}{the solver's evaluation counters, an integer vector named
-    \code{function}, \code{gradient}, \code{constraints} and
-    \code{jacobian}: values of \code{fn}, gradients of the objective,
-    evaluations of \code{con} and of its Jacobian (the largest count over
-    the nonlinear constraints). A differenced gradient counts once; the
-    evaluations of the differences themselves are not counted (as in
-    \code{optim}); \code{calls} has every call.}
-  \item{steps}{the number of steps (iterations) of the run.}
+  \item{steps}{the number of steps (iterations) of the solve (after
+    \code{control$iterma = k} it is \eqn{k}; a run that ends by the
+    Kuhn-Tucker test in step \eqn{k} counts that step, whose history row
+    describes the returned point).}
   \item{kkt}{the measures of the verdict at \code{par} (see
     \sQuote{Verdict}), in the problem as it is written:
     \code{stationarity} and \code{complementarity} (in the objective's
@@ -383,10 +350,6 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     their residuals), and its tolerances \code{delmin}, \code{epsx},
     \code{sw} (\eqn{\epsilon^{2/3}}) and \code{nres}, the number of
     constraints (bounds included).}
-  \item{constraints}{the values at \code{par}: \code{linear}, those of the
-    rows of \code{A}, and \code{nonlinear}, those of \code{con}; named by
-    \code{rownames(A)} and by the names of \code{con}'s value where they
-    have names.}
   \item{multipliers}{the multipliers by constraint: matrices \code{par}
     (the bounds on the variables), \code{linear} and \code{nonlinear} with
     one row per constraint and the columns \code{lower} and \code{upper}
@@ -394,29 +357,17 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     \code{rownames(A)} and the names of \code{con}'s value. The
     multiplier of an active inequality side is non-negative; that of an
     equality is in the \code{lower} column and has either sign. They belong
-    to the objective \code{fn / fnscale}.}
-  \item{bounds}{the bounds in the same layout (\code{-Inf} and \code{Inf}
-    where there is none).}
-  \item{active}{the sides in the solver's last active set, in the same
-    layout as character vectors: \code{"lower"}, \code{"upper"},
-    \code{"equality"} or \code{""}.}
-  \item{history}{with \code{control$history} (the default) a data frame
-    with one row per step and the 32 columns of the history table, named as
-    the elements \code{step.nr} \dots \code{infeas} above: among them
-    \code{fx} (the objective in the units of \code{fn}; \code{NA} while the
-    solver works on feasibility alone and does not evaluate \code{fn}),
-    \code{upsi} (summed violation), \code{b2n} (Kuhn-Tucker measure;
-    \code{NA} where not computed), \code{del.k.1} (activity tolerance),
-    \code{nr} (number of active sides), \code{sig.k} (step size),
-    \code{cfincr} (evaluations of \code{fn} in the step-size selection),
-    \code{phase} (-1 feasibility phase, 0 to 2 the phases of the
-    optimisation) and \code{sing} (1 for a regularized step). The last row
-    of a run that ended with code 0 holds only the values of the test that
-    ended it (\code{fx}, \code{upsi}, \code{b2n}). A 33rd column
-    \code{run} is 1, and 2 for the steps of a second run (see
-    \sQuote{Scaling}): the columns of the scaled problem change their units
-    where it begins. \code{NULL} with \code{history = FALSE}. See
-    \code{\link{plot.zefmin}}.}
+    to the objective \code{fn / fnscale}. Where the gradient is
+    differenced, those of the bounds of a variable with equal bounds are
+    \code{NA}.}
+  \item{constraints}{the constraints at \code{par}: \code{linear}, the
+    values of the rows of \code{A}, and \code{nonlinear}, those of
+    \code{con}, named by \code{rownames(A)} and by the names of
+    \code{con}'s value where they have names; \code{bounds}, the bounds in
+    the layout of \code{multipliers} (\code{-Inf} and \code{Inf} where
+    there is none); \code{active}, the sides in the solver's last active
+    set in the same layout as character vectors: \code{"lower"},
+    \code{"upper"}, \code{"equality"} or \code{""}.}
   \item{scaling}{the scaling of the solve (see \sQuote{Scaling}):
     \code{parscale}, the variable scales; \code{objective}, the factor of
     the objective; \code{linear} and \code{nonlinear}, the factors of the
@@ -428,6 +379,27 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     whether the result comes from the run without scaling that follows an
     unsuccessful scaled solve; \code{automatic}: whether the scales were
     \code{zefmin}'s own (\code{scale = TRUE} without \code{parscale}).}
+  \item{history}{with \code{control$history} (the default) a data frame
+    with one row per step and the 32 columns of the solver's history
+    table, under the solver's names, which its report files share:
+    \code{step.nr} (the step), \code{fx} (the objective in the units of
+    \code{fn}; \code{NA} while the solver works on feasibility alone and
+    does not evaluate \code{fn}), \code{scf} (the solver's factor of the
+    objective), \code{psi} and \code{upsi} (the weighted and the summed
+    violation) at the start of the step, then the step's figures, listed
+    with their readable names under \code{solver$last.step}:
+    \code{del.k.1}, \code{b2n0}, \code{b2n} (\code{NA} where not
+    computed), \code{nr}, \code{sing}, \code{umin}, \code{not.used},
+    \code{cond.r}, \code{cond.h}, \code{scf0}, \code{xnorm},
+    \code{dnorm}, \code{phase}, \code{c.k}, \code{wmax}, \code{sig.k},
+    \code{cfincr}, \code{dirder}, \code{dscal}, \code{cosphi},
+    \code{violis}, \code{hesstype}, \code{modbfgs}, \code{modnr},
+    \code{qpterm}, \code{tauqp}, \code{infeas}. The last row of a run
+    that ended with code 0 holds only the values of the test that ended
+    it (\code{fx}, \code{upsi}, \code{b2n}). A 33rd column \code{run} is
+    1, and 2 for the steps of a second run (see \sQuote{Scaling}): the
+    columns of the scaled problem change their units where it begins.
+    Absent with \code{history = FALSE}. See \code{\link{plot.zefmin}}.}
   \item{calls}{the calls of each of the user's functions, an integer
     vector named \code{fn}, \code{gr}, \code{con} and \code{con.jac} (0
     for a function not given): every call that the solve made, those of
@@ -438,12 +410,83 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     The answers at the start point, at the returned point and at the
     points of the differences are kept, so that a function is not called
     there again in the run.}
-  \item{derivatives}{which derivatives of the user the run used: a
-    logical vector named \code{gr} and \code{con.jac}, \code{FALSE} where
-    the solver differenced the values instead, \code{NA} for
-    \code{con.jac} without nonlinear constraints. \code{print()}'s hint
-    depends on it (a run on values only is not sent to
-    \code{\link{zefmin_check_derivatives}}).}
+  \item{solver}{the solver's own figures at the end, a list:
+    \describe{
+      \item{\code{gradient}}{the gradient of \code{fn} at \code{par}
+        (whatever \code{control$fnscale}), named like \code{par}. Where
+        the gradient is differenced, the entry of a variable with equal
+        bounds is \code{NA} (a box of width 0 allows no difference).}
+      \item{\code{multipliers}}{the multipliers as the solver holds
+        them, one per constraint side: \eqn{2(n + nlin + m)} values; the
+        lower side of constraint \eqn{i} at position \eqn{2i - 1}, its
+        upper side at \eqn{2i}. The constraints are the \eqn{n} bounds,
+        then the linear, then the nonlinear constraints. The top-level
+        \code{multipliers} hold the same values by constraint.}
+      \item{\code{penalty.weights}}{the penalty weights of the merit
+        function, in the layout and the units of \code{multipliers}.}
+      \item{\code{objective.factor}, \code{weighted.violation},
+        \code{violation}}{of \code{par} in the scaled problem: the
+        solver's factor of the objective, the weighted and the summed
+        constraint violation.}
+      \item{\code{last.step}}{a named vector of the solver's figures of
+        the last step, of the scaled problem (its history row, with
+        \code{b2n0} and \code{b2n} -1 where not computed; the history
+        column in brackets): \code{activity.tol} (\code{del.k.1}, the
+        tolerance within which a side counts as active),
+        \code{kkt.norm0} (\code{b2n0}) and \code{kkt.norm} (\code{b2n}),
+        the Kuhn-Tucker measure before and after the last multiplier
+        estimate, \code{active.sides} (\code{nr}), \code{regularized}
+        (\code{sing}: 1 for a regularized step, -1 otherwise),
+        \code{min.multiplier} (\code{umin}, the smallest multiplier
+        estimate of the active sides), \code{unused} (\code{not.used}, always 0),
+        \code{cond.active} (\code{cond.r}) and \code{cond.metric}
+        (\code{cond.h}), the condition numbers of the decomposition of
+        the active gradients and of the quasi-Newton factor,
+        \code{objective.factor0} (\code{scf0}, the factor of the
+        objective of the step's start), \code{x.norm} (\code{xnorm}) and
+        \code{direction.norm} (\code{dnorm}), \code{phase} (-1
+        feasibility phase, 0 to 2 the phases of the optimisation),
+        \code{weight.decreases} (\code{c.k}, the decreases of the
+        penalty weights so far), \code{max.weight} (\code{wmax}),
+        \code{step.size} (\code{sig.k}), \code{step.evaluations}
+        (\code{cfincr}, evaluations of \code{fn} in the step-size
+        selection), \code{directional.derivative} (\code{dirder}) and
+        \code{direction.scale} (\code{dscal}) of the merit function along
+        the direction, \code{direction.cosine} (\code{cosphi}, the cosine
+        of the angle between the last two directions),
+        \code{hit.constraints} (\code{violis}, the inactive constraints
+        that the step hit), \code{update.type} (\code{hesstype}, the kind
+        of the quasi-Newton update: 0 none, 1 the modified update of
+        Pantoja and Mayne, 2 and 3 a damped update, -1 a restart with a
+        scaled unit matrix),
+        \code{update.modification} (\code{modbfgs}) and
+        \code{update.factor} (\code{modnr}), its parameters,
+        \code{qp.end} (\code{qpterm}, how the QP of the step ended),
+        \code{qp.tau} (\code{tauqp}, its relaxation parameter) and
+        \code{infeasibility} (\code{infeas}, the violation that the
+        step's subproblem leaves, its slack).}
+      \item{\code{quasi.newton.factor}}{the triangular factor \eqn{a} of
+        the quasi-Newton matrix \eqn{a^T a} in the units of \code{fn}:
+        the solver's factor times \eqn{\sqrt{|fnscale| / scf}}{sqrt(|fnscale|
+        / scf)} (with the sign of \code{fnscale}; \code{scf} is the
+        solver's factor of the objective), as a vector of \eqn{n^2}
+        values in column order:
+        \code{crossprod(matrix(quasi.newton.factor, n))} approximates the
+        Hessian of the Lagrangian of \code{fn} (of \code{-fn} when
+        \code{fnscale < 0}) with respect to the user's variables.}
+      \item{\code{hessian}}{the finite-difference estimate of the Hessian
+        of \code{fn} at \code{par}, in the same layout, when
+        \code{hessian = TRUE} (\code{control$hessian}); zeros otherwise.
+        Its differences stay inside the bounds like those of the
+        gradient.}
+      \item{\code{runtime}}{processor time of the iterations in seconds.}
+      \item{\code{derivatives}}{which derivatives of the user the run
+        used: a logical vector named \code{gr} and \code{con.jac},
+        \code{FALSE} where the solver differenced the values instead,
+        \code{NA} for \code{con.jac} without nonlinear constraints.
+        \code{print()}'s hint depends on it (a run on values only is not
+        sent to \code{\link{zefmin_check_derivatives}}).}
+    }}
 }
 \section{Verdict}{
   The solver judges its ends in its own, scaled problem by absolute
@@ -640,6 +683,6 @@ invisible(zefmin(c(-1.2, 1), fr, grr, control = list(trace = 5)))
 
 ## watching the run: stop after step 3
 zefmin(c(-1.2, 1), fr, grr,
-       callback = function(info) info$step.nr < 3)$message
+       callback = function(info) info$steps < 3)$message
 }
 \keyword{optimize}

@@ -38,8 +38,8 @@ zefmin_control(...)
       inside the solver (1); -1 maximises. Must not be 0 and must have a
       finite reciprocal; a value by which \code{fn(par)} overflows is an
       error that names \code{fnscale}. The result gives
-      \code{fx}, \code{gradf} and \code{hessian} in the units of
-      \code{fn} whatever its value.}
+      \code{value}, \code{solver$gradient} and \code{solver$hessian}
+      in the units of \code{fn} whatever its value.}
     \item{\code{report}}{whether the callback is called (\code{FALSE});
       giving \code{callback} to \code{zefmin} sets it.}
     \item{\code{rep.freq}}{the callback sees step 1 and every step whose

@@ -63,7 +63,7 @@ test_that("FALSE stops the run with code 8, NA lets it go on", {
                "accfun must return TRUE (go on) or FALSE (stop)", fixed = TRUE)
 })
 
-test_that("the snapshot carries the 40 named elements of the step", {
+test_that("the snapshot carries the step in the layout of the result", {
   snaps <- list()
   zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, callback = function(info) {
     snaps[[length(snaps) + 1L]] <<- info
@@ -71,10 +71,10 @@ test_that("the snapshot carries the 40 named elements of the step", {
   })
   expect_true(length(snaps) > 1)
   s <- snaps[[2]]
-  expect_length(s, 40L)
-  expect_identical(s$nr.update, rep(0, 4))
+  expect_named(s, c("par", "value", "steps", "message", "solver"))
+  expect_identical(s$solver$quasi.newton.factor, rep(0, 4))
   expect_identical(s$message, "")
-  expect_length(s$u, 4L)
+  expect_length(s$solver$multipliers, 4L)
   # Without a callback the run is the same, so the callback only watches.
   expect_equal(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)$par, c(1, 1),
                tolerance = 1e-5)

@@ -86,10 +86,10 @@ test_that("a negative fnscale maximises and reports the caller's values", {
   gr <- function(x) c(-2 * (x[1] - 1), -2 * (x[2] + 2))
   res <- zefmin(c(0, 0), fn, gr, control = list(fnscale = -1, hessian = TRUE))
   expect_equal(res$par, c(1, -2), tolerance = 1e-6)
-  expect_equal(res$fx, fn(res$par))
+  expect_equal(res$value, fn(res$par))
   expect_equal(res$value, 3, tolerance = 1e-10)
-  expect_equal(res$gradf, gr(res$par), tolerance = 1e-6)
-  expect_equal(matrix(res$hessian, 2), diag(-2, 2), tolerance = 1e-6)
+  expect_equal(res$solver$gradient, gr(res$par), tolerance = 1e-6)
+  expect_equal(matrix(res$solver$hessian, 2), diag(-2, 2), tolerance = 1e-6)
 })
 
 test_that("the Hessian estimate of x1^2 + 3 x1 x2 holds for every scheme", {
@@ -101,7 +101,7 @@ test_that("the Hessian estimate of x1^2 + 3 x1 x2 holds for every scheme", {
     res <- zefmin(c(0.3, -0.2), fn, gr, lower = -1, upper = 1,
                   control = list(difftype = dt, hessian = TRUE, iterma = 1))
     # forward differences of an exact linear gradient: rounding only
-    expect_equal(matrix(res$hessian, 2), want, tolerance = if (dt == 1) 1e-6 else 1e-9,
+    expect_equal(matrix(res$solver$hessian, 2), want, tolerance = if (dt == 1) 1e-6 else 1e-9,
                  info = dt)
   }
   # differences of numerical gradients; forward differences of forward
@@ -109,6 +109,6 @@ test_that("the Hessian estimate of x1^2 + 3 x1 x2 holds for every scheme", {
   for (dt in 2:3) {
     res <- zefmin(c(0.3, -0.2), fn, lower = -1, upper = 1,
                   control = list(difftype = dt, hessian = TRUE, iterma = 1))
-    expect_equal(matrix(res$hessian, 2), want, tolerance = 1e-3, info = dt)
+    expect_equal(matrix(res$solver$hessian, 2), want, tolerance = 1e-3, info = dt)
   }
 })

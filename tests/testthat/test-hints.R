@@ -12,7 +12,7 @@ feasible_end <- local({
     x <- base
     x$convergence <- code
     x$success <- FALSE
-    x$derivatives <- derivs
+    x$solver$derivatives <- derivs
     x
   }
 })
@@ -57,7 +57,7 @@ test_that("an infeasible end names its largest violation and the bound to loosen
   expect_match(hint_of(rows), "loosen 'lin.lower'", fixed = TRUE)
   # an equality, and a step limit reached before feasibility
   eq <- rows
-  eq$bounds$linear[1, ] <- c(10, 10)
+  eq$constraints$bounds$linear[1, ] <- c(10, 10)
   expect_match(hint_of(eq), "is 5, instead of its equality value 10", fixed = TRUE)
   eq$convergence <- -3L
   expect_match(hint_of(eq), "raise control 'iterma' \\(this solve stopped after [0-9]+ steps\\).*besides, no feasible point was found .*loosen 'lin.lower' and 'lin.upper'")

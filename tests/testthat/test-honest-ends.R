@@ -59,9 +59,9 @@ test_that("bad numbers never end in success", {
     expect_false(is.na(res$convergence), info = info)
     if (res$convergence %in% 0:7) {
       inject <- FALSE
-      expect_true(is.finite(res$value) && all(is.finite(res$gradf)), info = info)
+      expect_true(is.finite(res$value) && all(is.finite(res$solver$gradient)), info = info)
       expect_true(is.finite(con(res$par)), info = info)
-      expect_lte(res$upsi, 1e-6)
+      expect_lte(res$solver$violation, 1e-6)
     } else {
       expect_lt(res$convergence, 0)
     }
@@ -164,7 +164,7 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
     fixed = TRUE)
   expect_identical(res$convergence, -10L)
   expect_identical(res$message, "constraint evaluation fails at the trial points of the step")
-  expect_gt(res$upsi, 1)
+  expect_gt(res$solver$violation, 1)
   # the objective likewise: undefined for x1 > 1, its minimum at x1 = 2
   expect_warning(
     res <- zefmin(c(0, 0), function(x) if (x[1] > 1) NaN else sq2(x), sq2_gr),
@@ -182,7 +182,7 @@ test_that("no regular end at an infeasible point or on steps cut short by bad nu
   expect_identical(res$convergence, -12L)
   expect_identical(res$message,
                    "no further progress at an infeasible point (upsi > nres*delmin)")
-  expect_gt(res$upsi, 1)
+  expect_gt(res$solver$violation, 1)
 })
 
 test_that("inconsistent equalities end with -13", {
@@ -203,7 +203,7 @@ test_that("inconsistent equalities end with -13", {
       expect_identical(res$convergence, -13L, info = info)
       expect_identical(res$message, "equality constraints are inconsistent")
       expect_false(res$success)
-      expect_gt(res$upsi, 0.5)
+      expect_gt(res$solver$violation, 0.5)
     }
   }
   expect_output(print(res), "equality constraints contradict each other")
@@ -306,7 +306,7 @@ test_that("the user's functions are never called outside the bounds", {
                     con.lower = c(25, 40), con.upper = c(Inf, 40),
                     control = list(difftype = dt, hessian = TRUE))
       expect_identical(out, 0L, info = paste(dt, analytic))
-      expect_false(res$convergence %in% c(NA, 0:1) && res$upsi > 1e-6)
+      expect_false(res$convergence %in% c(NA, 0:1) && res$solver$violation > 1e-6)
     }
   }
   # the checks of zefmin() itself: par outside its bounds is moved in first
@@ -330,8 +330,8 @@ test_that("large coordinates are differenced correctly", {
     for (x0 in c(1e14, -2e15)) {
       res <- zefmin(c(x0, 1), function(x) (x[1] - x0)^2 / abs(x0) + 3 * (x[1] - x0) + x[2]^2,
                     control = list(difftype = dt, iterma = 1, scale = FALSE))
-      expect_true(all(is.finite(res$gradf)), info = paste(dt, x0))
-      expect_equal(res$gradf[1], 3, tolerance = 0.2, info = paste(dt, x0))
+      expect_true(all(is.finite(res$solver$gradient)), info = paste(dt, x0))
+      expect_equal(res$solver$gradient[1], 3, tolerance = 0.2, info = paste(dt, x0))
     }
   }
 })
@@ -364,15 +364,14 @@ test_that("fx, gradf and the Hessian are in the user's units for every fnscale",
                     TRUE
                   })
     expect_true(res$convergence %in% 0:7, info = fs)
-    expect_equal(res$fx, fu(res$par), tolerance = 1e-12, info = fs)
-    expect_equal(res$fx, res$value, tolerance = 1e-12, info = fs)
-    expect_equal(res$gradf, gu(res$par), tolerance = 1e-10, info = fs)
-    expect_equal(matrix(res$hessian, 2), sign * H, tolerance = 1e-6, info = fs)
+    expect_equal(res$value, fu(res$par), tolerance = 1e-12, info = fs)
+    expect_equal(res$solver$gradient, gu(res$par), tolerance = 1e-10, info = fs)
+    expect_equal(matrix(res$solver$hessian, 2), sign * H, tolerance = 1e-6, info = fs)
     # the quasi-Newton matrix in the units of fn (of -fn when maximising)
-    expect_equal(crossprod(matrix(res$nr.update, 2)), H, tolerance = 0.1,
+    expect_equal(crossprod(matrix(res$solver$quasi.newton.factor, 2)), H, tolerance = 0.1,
                  info = fs)
     # every snapshot's fx is fn at its par
-    for (s in snaps) expect_equal(s$fx, fu(s$par), tolerance = 1e-12, info = fs)
+    for (s in snaps) expect_equal(s$value, fu(s$par), tolerance = 1e-12, info = fs)
   }
 })
 
@@ -387,11 +386,11 @@ test_that("the final list reports the last step, as the final report does", {
                     control = list(iterma = k), name = "steps")
       pro <- readLines("stepsxxx.pro")
       expect_identical(res$convergence, -3L)
-      expect_identical(res$step.nr, as.double(k))
-      expect_gt(res$b2n, 0)
-      expect_equal(res$fx, rosenbrock(res$par))
+      expect_identical(res$steps, k)
+      expect_gt(res$solver$last.step[["kkt.norm"]], 0)
+      expect_equal(res$value, rosenbrock(res$par))
       expect_identical(pro_value(pro, "iterative steps total"), as.double(k))
-      expect_equal(pro_value(pro, "lagrangian violation"), res$b2n, tolerance = 1e-6)
+      expect_equal(pro_value(pro, "lagrangian violation"), res$solver$last.step[["kkt.norm"]], tolerance = 1e-6)
     }
     # a run that ends by the Kuhn-Tucker test counts that step and its row
     # is complete: one step at the solution
@@ -399,19 +398,19 @@ test_that("the final list reports the last step, as the final report does", {
                   name = "onestep")
     pro <- readLines("onestepx.pro")
     expect_identical(res$convergence, 0L)
-    expect_identical(res$step.nr, 1)
-    expect_identical(res$nr, 0)
-    expect_identical(res$sing, -1)
-    expect_equal(res$xnorm, sqrt(2))
+    expect_identical(res$steps, 1L)
+    expect_identical(res$solver$last.step[["active.sides"]], 0)
+    expect_identical(res$solver$last.step[["regularized"]], -1)
+    expect_equal(res$solver$last.step[["x.norm"]], sqrt(2))
     expect_identical(pro_value(pro, "iterative steps total"), 1)
     res <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, name = "rosen")
     pro <- readLines("rosenxxx.pro")
     expect_identical(res$convergence, 0L)
-    expect_identical(pro_value(pro, "iterative steps total"), res$step.nr)
-    expect_equal(pro_value(pro, "lagrangian violation"), res$b2n, tolerance = 1e-6)
-    expect_equal(pro_value(pro, "feasibility violation"), res$upsi, tolerance = 1e-6)
-    expect_gt(res$b2n, 0)
-    expect_gt(res$del.k.1 + res$cond.h, 0)
+    expect_identical(pro_value(pro, "iterative steps total"), as.double(res$steps))
+    expect_equal(pro_value(pro, "lagrangian violation"), res$solver$last.step[["kkt.norm"]], tolerance = 1e-6)
+    expect_equal(pro_value(pro, "feasibility violation"), res$solver$violation, tolerance = 1e-6)
+    expect_gt(res$solver$last.step[["kkt.norm"]], 0)
+    expect_gt(res$solver$last.step[["activity.tol"]] + res$solver$last.step[["cond.metric"]], 0)
     # ends where b2n is taken after the last row was written: at the point
     # an accepted step reached (code 5 there, -12 at this infeasible point;
     # the row used to keep 0) and by the full SQP step (hs020, -1)
@@ -431,10 +430,10 @@ test_that("the final list reports the last step, as the final report does", {
       res <- e$run()
       pro <- readLines("endsxxxx.pro")
       expect_identical(res$convergence, e$code)
-      expect_gt(res$b2n, 0)
-      expect_identical(res$b2n, res$kkt[["b2n"]], info = e$code)
-      expect_identical(tail(res$history$b2n, 1), res$b2n, info = e$code)
-      expect_equal(pro_value(pro, "lagrangian violation"), res$b2n,
+      expect_gt(res$solver$last.step[["kkt.norm"]], 0)
+      expect_identical(res$solver$last.step[["kkt.norm"]], res$kkt[["b2n"]], info = e$code)
+      expect_identical(tail(res$history$b2n, 1), res$solver$last.step[["kkt.norm"]], info = e$code)
+      expect_equal(pro_value(pro, "lagrangian violation"), res$solver$last.step[["kkt.norm"]],
                    tolerance = 1e-6, info = e$code)
     }
   })
@@ -514,9 +513,9 @@ test_that("a fixed variable's differenced gradient and bound multiplier are unkn
   num <- zefmin(c(0, 0), fn, lower = c(0, -Inf), upper = c(0, Inf))
   ana <- zefmin(c(0, 0), fn, gr, lower = c(0, -Inf), upper = c(0, Inf))
   expect_true(num$success)
-  expect_identical(num$gradf[1], NA_real_)
+  expect_identical(num$solver$gradient[1], NA_real_)
   expect_true(all(is.na(num$multipliers$par[1, ])))
-  expect_equal(num$gradf[2], 0, tolerance = 1e-6)
-  expect_equal(ana$gradf[1], -4)
+  expect_equal(num$solver$gradient[2], 0, tolerance = 1e-6)
+  expect_equal(ana$solver$gradient[1], -4)
   expect_equal(sum(ana$multipliers$par[1, ]), -4, tolerance = 1e-8)
 })

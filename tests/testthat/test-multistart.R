@@ -14,7 +14,7 @@ multistart <- function(...) {
 
 # A result without what differs from run to run: the times.
 timeless <- function(r) {
-  r$runtime <- NULL
+  r$solver$runtime <- NULL
   r$starts$time <- NULL
   r
 }

@@ -70,7 +70,7 @@ test_that("solves are judged by their ends: regular ones at and off a solution, 
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, control = list(iterma = 3)),
          -3L, FALSE),
     list(zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
-                callback = function(info) info$step.nr < 2), 8L, FALSE))
+                callback = function(info) info$steps < 2), 8L, FALSE))
   for (i in seq_along(runs)) {
     r <- runs[[i]]
     expect_identical(r[[1]]$convergence, r[[2]], info = i)
@@ -92,13 +92,13 @@ test_that("constraint values, multipliers, bounds and active sides carry the nam
   expect_identical(dimnames(m$par), list(c("a", "b", "c"), c("lower", "upper")))
   expect_identical(rownames(m$linear), c("total", "spread"))
   expect_identical(rownames(m$nonlinear), "circle")
-  expect_identical(c(t(rbind(m$par, m$linear, m$nonlinear))), res$u)
+  expect_identical(c(t(rbind(m$par, m$linear, m$nonlinear))), res$solver$multipliers)
   expect_gt(m$linear["spread", "lower"], 0)
   expect_gt(m$nonlinear["circle", "upper"], 0)
-  expect_identical(res$active$linear, c(total = "equality", spread = "lower"))
-  expect_identical(res$active$nonlinear, c(circle = "upper"))
-  expect_identical(unname(res$active$par), c("", "", ""))
-  expect_identical(res$bounds$par[, "lower"], c(a = 0, b = -Inf, c = -Inf))
+  expect_identical(res$constraints$active$linear, c(total = "equality", spread = "lower"))
+  expect_identical(res$constraints$active$nonlinear, c(circle = "upper"))
+  expect_identical(unname(res$constraints$active$par), c("", "", ""))
+  expect_identical(res$constraints$bounds$par[, "lower"], c(a = 0, b = -Inf, c = -Inf))
   # The summary's table: bounded variables, then the rows of A, then con.
   tab <- summary(res)$constraints
   expect_identical(tab$kind, c("bound", "linear", "linear", "nonlinear"))
@@ -133,7 +133,15 @@ test_that("counts are the solver's counters and history rows are its steps", {
   expect_s3_class(h, "data.frame")
   expect_identical(nrow(h), res$steps)
   expect_identical(h$step.nr, as.double(seq_len(res$steps)))
-  expect_identical(names(h), c(names(res)[5:36], "run"))
+  expect_identical(names(h), c("step.nr", "fx", "scf", "psi", "upsi",
+                               names(Rudirod:::.step_figures), "run"))
+  # the solver's figures of the last step are the history's last row under
+  # their readable names
+  last <- unlist(h[nrow(h), names(Rudirod:::.step_figures)])
+  expect_identical(unname(res$solver$last.step), unname(last))
+  expect_identical(unname(res$solver$last.step[c("activity.tol", "kkt.norm",
+                                                "active.sides", "step.size")]),
+                   unname(last[c("del.k.1", "b2n", "nr", "sig.k")]))
   # fx in the units of fn, also when maximising; the last row is the
   # point of the Kuhn-Tucker end.
   neg <- zefmin(c(-1.2, 1), function(x) -rosenbrock(x),

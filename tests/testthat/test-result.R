@@ -87,10 +87,10 @@ test_that("nr.update holds the factor column by column, divided by fnscale", {
 test_that("zefmin() adds value and convergence and sets the class", {
   res <- zefmin(c(a = 3, b = 3), function(x) quad_eval(c(0, 0, x)),
                 function(x) quad_eval(c(1, 0, x)), A = c(1, 1), lin.lower = 4)
-  expect_identical(names(res), c(result_names, "value", "convergence", "success",
-                                 "counts", "steps", "kkt", "constraints",
-                                 "multipliers", "bounds", "active", "history",
-                                 "scaling", "calls", "derivatives"))
+  expect_identical(names(res), c("par", "value", "counts", "convergence",
+                                 "message", "success", "steps", "kkt",
+                                 "multipliers", "constraints", "scaling",
+                                 "history", "calls", "solver"))
   expect_null(attr(res, "zefmin.run"))
   expect_s3_class(res, "zefmin")
   expect_identical(names(res$par), c("a", "b"))

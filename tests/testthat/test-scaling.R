@@ -93,13 +93,12 @@ test_that("gradient, multipliers and Hessian come back in the user's units", {
                 all(k$parscale[c(1, 3)] != 1))
   expect_equal(res$par, xs * base$par, tolerance = 1e-5)
   expect_equal(res$value, fs * base$value, tolerance = 1e-7)
-  expect_equal(res$fx, res$value)
-  expect_equal(res$gradf, fs * base$gradf / xs, tolerance = 1e-5)
+  expect_equal(res$solver$gradient, fs * base$solver$gradient / xs, tolerance = 1e-5)
   expect_equal(res$multipliers$nonlinear, fs * base$multipliers$nonlinear / cs,
                tolerance = 1e-5)
   expect_equal(res$multipliers$par, fs * base$multipliers$par / xs,
                tolerance = 1e-5)
-  expect_equal(res$hessian, fs * base$hessian / as.vector(xs %o% xs),
+  expect_equal(res$solver$hessian, fs * base$solver$hessian / as.vector(xs %o% xs),
                tolerance = 1e-4)
   expect_equal(res$history$fx[nrow(res$history)], res$value)
   # the callback's snapshots are in the same units: the last one is at the
@@ -107,8 +106,8 @@ test_that("gradient, multipliers and Hessian come back in the user's units", {
   last <- snaps[[length(snaps)]]
   expect_equal(res$convergence, 0L)
   expect_equal(last$par, res$par)
-  expect_equal(last$gradf, res$gradf)
-  expect_equal(last$fx, res$value)
+  expect_equal(last$solver$gradient, res$solver$gradient)
+  expect_equal(last$value, res$value)
 
   # the variables alone in other units, with parscale undoing them exactly:
   # the solver runs the same steps, and every figure transforms exactly,
@@ -118,11 +117,14 @@ test_that("gradient, multipliers and Hessian come back in the user's units", {
   side <- rep(c(1 / xs, 1, 1), each = 2)
   expect_identical(same$steps, base$steps)
   expect_equal(same$par, xs * base$par, tolerance = 1e-12)
-  expect_equal(same$gradf, base$gradf / xs, tolerance = 1e-10)
-  expect_equal(same$u, base$u * side, tolerance = 1e-10)
-  expect_equal(same$w, base$w * side, tolerance = 1e-10)
-  expect_equal(same$nr.update, base$nr.update / rep(xs, each = 4), tolerance = 1e-10)
-  expect_equal(same$hessian, base$hessian / as.vector(xs %o% xs), tolerance = 1e-6)
+  expect_equal(same$solver$gradient, base$solver$gradient / xs, tolerance = 1e-10)
+  expect_equal(same$solver$multipliers, base$solver$multipliers * side, tolerance = 1e-10)
+  expect_equal(same$solver$penalty.weights, base$solver$penalty.weights * side,
+               tolerance = 1e-10)
+  expect_equal(same$solver$quasi.newton.factor,
+               base$solver$quasi.newton.factor / rep(xs, each = 4), tolerance = 1e-10)
+  expect_equal(same$solver$hessian, base$solver$hessian / as.vector(xs %o% xs),
+               tolerance = 1e-6)
   expect_equal(same$history$fx, base$history$fx, tolerance = 1e-12)
 })
 
@@ -216,7 +218,6 @@ test_that("a start far from the solution's sizes is followed by a run with the e
   expect_lt(r$value, 1e-6)
   expect_equal(nrow(r$history), r$steps)
   expect_identical(r$history$step.nr, as.double(seq_len(r$steps)))
-  expect_equal(r$step.nr, r$steps)
   # the history marks the second run's steps
   expect_identical(sort(unique(r$history$run)), 1:2)
   first_steps <- sum(r$history$run == 1L)
@@ -246,7 +247,7 @@ test_that("a second run goes on from the first: steps, callback, report files, w
   r <- withCallingHandlers(
     zefmin(c(0, 1), f, g, name = "powell", control = list(delmin = 0.5),
            callback = function(info) {
-             seen <<- c(seen, info$step.nr)
+             seen <<- c(seen, info$steps)
              TRUE
            }),
     warning = function(w) {

@@ -89,13 +89,13 @@ test_that("common mistakes give messages that say what was expected and what cam
 
 test_that("optim()'s hessian = TRUE and control maxit carry over", {
   plain <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)
-  expect_true(all(plain$hessian == 0))
+  expect_true(all(plain$solver$hessian == 0))
   h <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, hessian = TRUE)
-  expect_identical(h$hessian,
+  expect_identical(h$solver$hessian,
                    zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr,
-                          control = list(hessian = TRUE))$hessian)
+                          control = list(hessian = TRUE))$solver$hessian)
   # the Hessian of Rosenbrock's function at (1, 1)
-  expect_equal(matrix(h$hessian, 2), matrix(c(802, -400, -400, 200), 2),
+  expect_equal(matrix(h$solver$hessian, 2), matrix(c(802, -400, -400, 200), 2),
                tolerance = 1e-3)
   short <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr, control = list(maxit = 3))
   expect_identical(short$convergence, -3L)
@@ -130,7 +130,7 @@ test_that("NULL for a bound or an unused argument means none", {
   res <- zefmin(p2, fq, gq, con = function(x) c(s = sum(x)), con.lower = NULL,
                 con.upper = 1)
   expect_equal(res$par, c(0.5, 0.5), tolerance = 1e-6)
-  expect_identical(unname(res$bounds$nonlinear[1, ]), c(-Inf, 1))
+  expect_identical(unname(res$constraints$bounds$nonlinear[1, ]), c(-Inf, 1))
 })
 
 test_that("a Jacobian as a data frame or, for one constraint, a vector is taken everywhere", {

@@ -17,7 +17,7 @@ test_that("a success is a Kuhn-Tucker point, and gradf is the gradient at par", 
   for (i in seq_along(runs)) {
     r <- runs[[i]]$res
     codes <- c(codes, r$convergence)
-    expect_equal(unname(r$gradf), runs[[i]]$gr(unname(r$par)),
+    expect_equal(unname(r$solver$gradient), runs[[i]]$gr(unname(r$par)),
                  tolerance = 1e-12, info = i)
     if (r$convergence %in% 0:7) expect_true(r$success, info = i)
     if (isTRUE(r$success)) {

@@ -68,9 +68,9 @@ test_that("linear and nonlinear constraints with two-sided bounds hold", {
   expect_identical(res$convergence, 0L)
   # Multipliers on the active sides: the lower side of x1 - x2 (side 9) and
   # the upper side of the nonlinear constraint (side 12).
-  expect_gt(res$u[9], 0)
-  expect_gt(res$u[12], 0)
-  expect_equal(res$u[c(10, 11)], c(0, 0))
+  expect_gt(res$solver$multipliers[9], 0)
+  expect_gt(res$solver$multipliers[12], 0)
+  expect_equal(res$solver$multipliers[c(10, 11)], c(0, 0))
   # The same with numerical derivatives.
   num <- zefmin(c(0.5, 0.5, 0.5), f, A = A, lin.lower = c(3, 0),
                 lin.upper = c(3, 0.5), con = con, con.lower = 1,

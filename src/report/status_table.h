@@ -134,7 +134,12 @@ constexpr int status_count =
 // The lowest and the highest code; the table has every code in between.
 constexpr int status_first = status_rows[0].code;
 constexpr int status_last = status_rows[status_count - 1].code;
-static_assert(status_last - status_first + 1 == status_count,
+constexpr bool status_rows_in_order() {
+  for (int i = 0; i < status_count; i++)
+    if (status_rows[i].code != status_first + i) return false;
+  return true;
+}
+static_assert(status_rows_in_order(),
               "the status table has one row per code, in order");
 
 // The row of a code, or nullptr where the code has none.

@@ -62,7 +62,8 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 # largest violation.
 .hint <- function(x) {
   code <- x$convergence
-  if (isTRUE(x$success) || is.na(code) || code == 8L) return(NULL)
+  if (isTRUE(x$success) || is.na(code) ||
+      identical(.status_class(code), "user stop")) return(NULL)
   d <- x$solver$derivatives
   nonlinear <- length(x$constraints$nonlinear) > 0L
   has_gr <- isTRUE(d[["gr"]])
@@ -103,26 +104,30 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
                       "'epsfcn' (the difference step grows with it)")
   said <- .plain_termination(code)
   say <- function(...) paste0(said, ": ", paste0(...))
+  # (the code's name in the table of codes, "" for a value without one)
+  name <- .status_name(code)
+  if (is.na(name)) name <- ""
 
-  if (code %in% c(-9L, -10L)) {
-    f <- if (code == -9L) "fn" else "con"
+  if (.is_status(code, c("OBJECTIVE_EVAL_ERROR", "CONSTRAINT_EVAL_ERROR"))) {
+    objective <- name == "OBJECTIVE_EVAL_ERROR"
     return(say(sprintf(paste(
       "keep the solver in the domain of %s with bounds ('lower', 'upper')",
-      "or constraints%s; no control value keeps it out"), f,
-      if ((code == -9L && has_gr) || (code == -10L && has_jac))
+      "or constraints%s; no control value keeps it out"),
+      if (objective) "fn" else "con",
+      if ((objective && has_gr) || (!objective && has_jac))
         sprintf(", and check that %s is finite there",
-                if (code == -9L) "'gr'" else "'con.jac'") else "")))
+                if (objective) "'gr'" else "'con.jac'") else "")))
   }
-  if (code == -13L)
+  if (name == "EQUALITIES_INCONSISTENT")
     return(say(paste("correct or remove the equalities that cannot hold",
                      "together (for nonlinear ones also try another start);",
                      "no control value changes this")))
-  if (code == -11L)
+  if (name == "UNBOUNDED_BELOW")
     return(say(paste("check the model for a missing bound ('lower',",
                      "'upper') or constraint, or a sign error in fn (to",
                      "maximise fn, set control 'fnscale' = -1)")))
-  if (code == -15L) return(say(unresolved))
-  if (code == -14L) {
+  if (name == "GRADIENT_UNRESOLVED") return(say(unresolved))
+  if (name == "KKT_SOLVER_UNITS_ONLY") {
     probed <- isTRUE(x$kkt[["probe.step"]] > 0)
     why <- if (probed)
       paste("a step along one variable alone still lowers the objective",
@@ -139,20 +144,24 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
             "scaling to zefmin (control 'scale' = TRUE without 'parscale')")
     return(say(why, "; ", fix))
   }
-  if (code == -3L)
+  if (name == "STEP_LIMIT")
     return(say(sprintf(paste0(
       "raise control 'iterma' (this solve stopped after %d steps)",
       if (!is.null(give)) paste0(", ", give), ", or ", rescale, "%s"),
       x$steps, if (infeasible) paste0("; besides, ", not_feasible) else "")))
   if (infeasible) return(say(not_feasible))
-  switch(as.character(code),
-    "-8" = say(paste("remove redundant or dependent constraints (a bound",
-                     "repeated as a row of 'A', an equality given twice), or",
-                     rescale)),
-    "-2" = say(derivs, "; control 'nstep' (20) allows more trials per step; ",
-               rescale),
-    "-6" = , "-4" = say(derivs, "; or ", rescale),
-    "-12" = , "-7" = , "-5" = , "-1" = say(not_feasible),
+  switch(name,
+    QP_WORKING_SET_SINGULAR =
+      say(paste("remove redundant or dependent constraints (a bound",
+                "repeated as a row of 'A', an equality given twice), or",
+                rescale)),
+    NO_ACCEPTABLE_STEP =
+      say(derivs, "; control 'nstep' (20) allows more trials per step; ",
+          rescale),
+    QP_NO_DESCENT = , NOT_DESCENT_DIRECTION = say(derivs, "; or ", rescale),
+    INFEASIBLE_NO_PROGRESS = , QP_INFEASIBLE = ,
+    SMALL_CORRECTION_INFEASIBLE = , SMALL_DESCENT_INFEASIBLE =
+      say(not_feasible),
     # (the ends 0 to 7 that fail the test are -14 or -15 above)
     if (isTRUE(x$kkt[["unresolved"]] > 0)) say(unresolved)
     else say(paste0("the point fails the Kuhn-Tucker test in the problem's ",
@@ -162,40 +171,11 @@ print.zefmin <- function(x, digits = getOption("digits"), max.par = 6L, ...) {
 }
 
 # The termination text of a code in plain words (the solver's MAXIT,
-# [sigsm,sigla], KT-conditions and the like translated).
+# [sigsm,sigla], KT-conditions and the like translated): the table's.
 .plain_termination <- function(code) {
-  switch(as.character(code),
-    "-15" = "The objective's gradient could not be resolved",
-    "-14" = paste("The solver's Kuhn-Tucker (KT) test (or its relaxed form)",
-                  "held, but in its scaled units only"),
-    "-13" = "The equality constraints contradict each other",
-    "-12" = paste("No further progress at an infeasible point (the summed",
-                  "violation upsi is above the feasibility tolerance",
-                  "nres * delmin)"),
-    "-11" = "The objective decreases without limit",
-    "-10" = "The constraints cannot be evaluated at the current point",
-    "-9" = "The objective cannot be evaluated at the current point",
-    "-8" = paste("The quadratic subproblem's active constraints are",
-                 "dependent (its working set is singular)"),
-    "-7" = "The quadratic subproblem seems to have no feasible point",
-    "-6" = paste("The quadratic subproblem gave no descent direction even",
-                 "with the largest penalty weight (tau_max)"),
-    "-5" = "The correction is small at an infeasible point",
-    "-4" = "The search direction goes uphill (not a descent direction)",
-    "-3" = paste("More than MAXIT iteration steps: the step limit, control",
-                 "'iterma', was reached"),
-    "-2" = paste("No acceptable step size in [sigsm,sigla]: along the",
-                 "search direction no step between the smallest and the",
-                 "largest one tried lowered the merit function enough"),
-    "-1" = "The descent is negligible at an infeasible point",
-    "2" = "The descent is negligible at an (almost) feasible point",
-    "3" = paste("The relaxed Kuhn-Tucker (KT) conditions hold at a singular",
-                "point"),
-    "4" = "Progress is very slow",
-    "5" = "The point no longer changes",
-    "6" = "The correction is very small at an almost feasible point",
-    "7" = "The merit function has not changed for max(n, 10) steps",
-    sprintf("The run ended with code %d", code))
+  t <- .status_table()
+  i <- match(code, t$code)
+  if (is.na(i)) sprintf("The run ended with code %d", code) else t$plain[i]
 }
 
 # The largest violation of a result by name: `text`, as " (the largest:

@@ -24,7 +24,7 @@
   ev$seed(evaluations)
   res <- .in_user_units(res, prob, scl, ctrl, ev)
   code <- res$convergence
-  if (!is.na(code) && (code == -9L || code == -10L))
+  if (.is_status(code, c("OBJECTIVE_EVAL_ERROR", "CONSTRAINT_EVAL_ERROR")))
     .warn_failed_evaluation(res, ev, ctrl, m)
   res <- .judge_end(
     res, info,
@@ -85,8 +85,9 @@
 # 'par', so that the evaluations pay nothing for it.
 .warn_failed_evaluation <- function(res, ev, ctrl, m) {
   code <- res$convergence
-  if (is.na(code) || (code != -9L && code != -10L)) return(invisible(NULL))
-  objective_end <- res$convergence == -9L
+  if (!.is_status(code, c("OBJECTIVE_EVAL_ERROR", "CONSTRAINT_EVAL_ERROR")))
+    return(invisible(NULL))
+  objective_end <- .is_status(code, "OBJECTIVE_EVAL_ERROR")
   cv <- if (!objective_end) ev$con_values(res$par)
   bad_value <- if (objective_end) !is.finite(res$value) else !all(is.finite(cv))
   # the derivative concerned, when it is the user's (the other one may be

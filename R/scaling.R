@@ -431,8 +431,9 @@
   res <- unclass(res)
   # -14 and -15: the solver's Kuhn-Tucker test held in its units only
   code <- res$convergence
-  if (is.na(code) || !((code >= 0L && code <= 7L) || code == -2L ||
-                       code == -14L || code == -15L)) return(NULL)
+  if (!(.regular_end(code) ||
+        .is_status(code, c("NO_ACCEPTABLE_STEP", "KKT_SOLVER_UNITS_ONLY",
+                           "GRADIENT_UNRESOLVED")))) return(NULL)
   k <- res$kkt
   if (!isTRUE(k[["violation"]] <= k[["violation.tol"]])) return(NULL)
   # (parscale given: the run has checked its length, .parscale_given)
@@ -497,7 +498,10 @@
   res <- unclass(res)
   s <- res$scaling
   isTRUE(ctrl$scale) && is.null(.parscale_given(ctrl, length(res$par))) &&
-    !isTRUE(res$success) && !(res$convergence %in% c(-9L, -10L, -11L, 8L)) &&
+    !isTRUE(res$success) &&
+    !.is_status(res$convergence, c("OBJECTIVE_EVAL_ERROR",
+                                   "CONSTRAINT_EVAL_ERROR", "UNBOUNDED_BELOW",
+                                   "USER_STOP")) &&
     (any(s$parscale != 1) || s$objective != 1 || any(s$linear != 1) ||
        any(s$nonlinear != 1))
 }

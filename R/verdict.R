@@ -298,9 +298,9 @@
 # objective in its own size: the relaxed test with b2n, gfn and compl
 # divided by sf, also for the ends 0 and 1.
 .solver_test <- function(code, k, sf = 1) {
-  if (is.na(code) || code < 0L || code > 7L) return(FALSE)
+  if (!.regular_end(code)) return(FALSE)
   s <- if (isTRUE(sf < 1)) sf else 1
-  if (code <= 1L && s == 1) return(TRUE)
+  if (.status_class(code) == "Kuhn-Tucker" && s == 1) return(TRUE)
   feas <- k[["nres"]] * k[["delmin"]]
   isTRUE(k[["upsi"]] <= feas && k[["b2n"]] >= 0 &&
            k[["b2n"]] / s <= 100 * k[["epsx"]] * (1 + k[["gfn"]] / s) &&
@@ -478,7 +478,8 @@
   lin <- if (!is.null(prob$A)) drop(prob$A %*% x) else numeric(0)
   infinite <- sum(abs(c(lin, cv)) >= .solver_infinity, na.rm = TRUE)
   flat <- info$flat
-  bad <- if (!is.null(flat) && any(flat) && code %in% c(-2L, 0:7))
+  bad <- if (!is.null(flat) && any(flat) &&
+             (.regular_end(code) || .is_status(code, "NO_ACCEPTABLE_STEP")))
     .unresolved_components(flat, x, delta0, value, prob$lo, prob$up,
                            objective)
   unresolved <- length(bad)
@@ -491,8 +492,8 @@
   # step decreases the objective (a run started there ends so), unless its
   # last direction promised a decrease beyond the test's tolerance
   candidate <- !is.na(code) &&
-    ((code >= 0L && code <= 7L && pass) ||
-       (code == -2L && .kkt_pass(kkt, TRUE) &&
+    ((.regular_end(code) && pass) ||
+       (.is_status(code, "NO_ACCEPTABLE_STEP") && .kkt_pass(kkt, TRUE) &&
           !isTRUE(promised > kkt[["stationarity.tol0"]])))
   # no success is claimed before the probe has looked along the variables
   pr <- if (candidate)
@@ -506,15 +507,16 @@
   probed <- is.null(pr) || pr$pass
   # (no regular code, 0 to 7, where the verdict does not hold: the
   # solver's own test, or its relaxed form, held in its units only)
-  if (!is.na(code) && code >= 0L && code <= 7L && !(pass && probed)) {
-    code <- if (unresolved > 0L) -15L else -14L
+  if (.regular_end(code) && !(pass && probed)) {
+    code <- .status_code(if (unresolved > 0L) "GRADIENT_UNRESOLVED"
+                         else "KKT_SOLVER_UNITS_ONLY")
     res$convergence <- code
   }
   # descent without end: the probe finds the objective falling along a
   # variable without bending up, far below its start
   if (!probed && pr$descent &&
       sgn * start$f - sgn * value > 1e6 * max(abs(start$f), pr$change)) {
-    code <- -11L
+    code <- .status_code("UNBOUNDED_BELOW")
     res$convergence <- code
   }
   if (!identical(code, info$code))

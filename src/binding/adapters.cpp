@@ -203,7 +203,7 @@ void econ_batch(const int* clist, const double* x, double* con, int* err) {
 void econ(int type, const int* clist, const double* x, double* con,
           int* err) {
   if (type != 1 && type != 2)
-    Rf_error("Rudirod internal error: unknown 'type' given in econ()");
+    Rf_error("Rudirod Internal Error: unknown 'type' given in econ()");
   if (probrec->native != nullptr) {
     native_constraints(probrec->native, type == 1 ? nullptr : clist, x, con,
                        err);

@@ -19,6 +19,7 @@
 #include "../solver/host.h"
 #include "../solver/solver.h"
 #include "../linesearch/linesearch.h"
+#include "../report/status_table.h"
 #include "problem.h"
 
 namespace zefmin {
@@ -395,6 +396,40 @@ extern "C" SEXP optite_message(SEXP codes) {
   return out;
 }
 
+// The table of the termination codes (status_table.h) as a data frame:
+// code, name, class, text (the solver's) and plain (in plain words), one
+// row per code in the order of the codes.
+extern "C" SEXP status_table() {
+  static const char* const cols[] = {"code", "name", "class", "text",
+                                     "plain"};
+  const int ncol = 5, len = zefmin::status_count;
+  SEXP out = PROTECT(Rf_allocVector(VECSXP, ncol));
+  SEXP code = Rf_allocVector(INTSXP, len);
+  SET_VECTOR_ELT(out, 0, code);
+  for (int c = 1; c < ncol; c++)
+    SET_VECTOR_ELT(out, c, Rf_allocVector(STRSXP, len));
+  for (int i = 0; i < len; i++) {
+    const zefmin::StatusRow& r = zefmin::status_rows[i];
+    INTEGER(code)[i] = r.code;
+    SET_STRING_ELT(VECTOR_ELT(out, 1), i, Rf_mkChar(r.name));
+    SET_STRING_ELT(VECTOR_ELT(out, 2), i,
+                   Rf_mkChar(zefmin::status_class_name(r.cls)));
+    SET_STRING_ELT(VECTOR_ELT(out, 3), i, Rf_mkChar(r.text));
+    SET_STRING_ELT(VECTOR_ELT(out, 4), i, Rf_mkChar(r.plain));
+  }
+  SEXP nm = PROTECT(Rf_allocVector(STRSXP, ncol));
+  for (int c = 0; c < ncol; c++) SET_STRING_ELT(nm, c, Rf_mkChar(cols[c]));
+  Rf_setAttrib(out, R_NamesSymbol, nm);
+  // compact row names 1 ... len, as a data frame stores them
+  SEXP rn = PROTECT(Rf_allocVector(INTSXP, 2));
+  INTEGER(rn)[0] = NA_INTEGER;
+  INTEGER(rn)[1] = -len;
+  Rf_setAttrib(out, R_RowNamesSymbol, rn);
+  Rf_setAttrib(out, R_ClassSymbol, Rf_mkString("data.frame"));
+  UNPROTECT(3);
+  return out;
+}
+
 namespace {
 
 // Routines of any arity go into the table through the one function-pointer
@@ -412,6 +447,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
       {"teardown", routine(&teardown), 0},
       {"solve_running", routine(&solve_running), 0},
       {"optite_message", routine(&optite_message), 1},
+      {"status_table", routine(&status_table), 0},
       {"start_in_bounds", routine(&start_in_bounds), 4},
       {"difference_steps", routine(&difference_steps), 6},
       {"solver_infinity", routine(&solver_infinity), 0},

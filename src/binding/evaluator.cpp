@@ -361,7 +361,7 @@ SEXP list_elt(SEXP list, const char* key) {
 double* doubles_of(SEXP list, const char* key, int len) {
   SEXP v = list_elt(list, key);
   if (TYPEOF(v) != REALSXP || XLENGTH(v) != len)
-    Rf_error("Rudirod internal error: evaluator element '%s'", key);
+    Rf_error("Rudirod Internal Error: evaluator element '%s'", key);
   double* p = alloc_doubles(len);
   std::memcpy(p, REAL(v), sizeof(double) * len);
   return p;
@@ -444,7 +444,7 @@ SEXP checked_by_r(NativeEvaluator* e, int f, SEXP ans, R_xlen_t len,
   PROTECT(v);
   (*nprot)++;
   if (TYPEOF(v) != REALSXP || XLENGTH(v) != len)
-    Rf_error("Rudirod internal error: the check of %s's answer", fun_names[f]);
+    Rf_error("Rudirod Internal Error: the check of %s's answer", fun_names[f]);
   return v;
 }
 
@@ -611,7 +611,7 @@ NativeEvaluator* native_evaluator(SEXP desc, int n, int m) {
   e->m = m;
   e->env = list_elt(desc, "env");
   if (!Rf_isEnvironment(e->env))
-    Rf_error("Rudirod internal error: evaluator without its environment");
+    Rf_error("Rudirod Internal Error: evaluator without its environment");
   for (int f = 0; f < 4; f++) {
     e->sym[f] = Rf_install(fun_names[f]);
     e->calls[f] = 0;
@@ -619,7 +619,7 @@ NativeEvaluator* native_evaluator(SEXP desc, int n, int m) {
   e->names = list_elt(desc, "names");
   e->check = list_elt(desc, "check");
   if (!Rf_isFunction(e->check))
-    Rf_error("Rudirod internal error: evaluator without its answer check");
+    Rf_error("Rudirod Internal Error: evaluator without its answer check");
   e->scaled_x = Rf_asLogical(list_elt(desc, "scaled_x")) == TRUE;
   e->scaled_c = Rf_asLogical(list_elt(desc, "scaled_c")) == TRUE;
   e->ps = doubles_of(desc, "ps", n);

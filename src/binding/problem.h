@@ -130,6 +130,8 @@ SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s, SEXP nofiles_s,
 SEXP teardown();
 SEXP solve_running();
 SEXP optite_message(SEXP codes);
+// The table of the termination codes (entry.cpp).
+SEXP status_table();
 // The core's own rules for R (core_rules.cpp).
 SEXP start_in_bounds(SEXP x, SEXP lower, SEXP upper, SEXP del0);
 SEXP difference_steps(SEXP y, SEXP lower, SEXP upper, SEXP difftype,

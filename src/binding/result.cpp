@@ -204,7 +204,7 @@ extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
   if (TYPEOF(u) != REALSXP || TYPEOF(act) != INTSXP || TYPEOF(lo) != VECSXP ||
       TYPEOF(up) != VECSXP || TYPEOF(labels) != VECSXP ||
       XLENGTH(lo) != 3 || XLENGTH(up) != 3 || XLENGTH(labels) != 3)
-    Rf_error("Rudirod internal error: result_tables arguments");
+    Rf_error("Rudirod Internal Error: result_tables arguments");
   SEXP sides = PROTECT(Rf_allocVector(STRSXP, 2));
   SET_STRING_ELT(sides, 0, Rf_mkChar("lower"));
   SET_STRING_ELT(sides, 1, Rf_mkChar("upper"));
@@ -230,7 +230,7 @@ extern "C" SEXP result_tables(SEXP u, SEXP act, SEXP lo, SEXP up,
          lab = VECTOR_ELT(labels, t);
     if (TYPEOF(lo_t) != REALSXP || TYPEOF(up_t) != REALSXP ||
         XLENGTH(lo_t) != XLENGTH(up_t))
-      Rf_error("Rudirod internal error: result_tables bounds");
+      Rf_error("Rudirod Internal Error: result_tables bounds");
     const int k = static_cast<int>(XLENGTH(lo_t));
     double* lov = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
     double* upv = reinterpret_cast<double*>(R_alloc(k + 1, sizeof(double)));
@@ -409,7 +409,7 @@ extern "C" SEXP auto_parscale_unbounded(SEXP x_s, SEXP lo_s, SEXP up_s,
   if (Rf_xlength(lo_s) != n || Rf_xlength(up_s) != n ||
       TYPEOF(band_s) != REALSXP || TYPEOF(limits_s) != REALSXP ||
       XLENGTH(band_s) != 2 || XLENGTH(limits_s) != 2)
-    Rf_error("Rudirod internal error: auto_parscale_unbounded arguments");
+    Rf_error("Rudirod Internal Error: auto_parscale_unbounded arguments");
   x_s = PROTECT(Rf_coerceVector(x_s, REALSXP));
   lo_s = PROTECT(Rf_coerceVector(lo_s, REALSXP));
   up_s = PROTECT(Rf_coerceVector(up_s, REALSXP));
@@ -449,7 +449,7 @@ extern "C" SEXP variable_sizes(SEXP x_s, SEXP x0_s, SEXP f0_s, SEXP g0_s) {
   if (TYPEOF(x_s) != REALSXP || TYPEOF(x0_s) != REALSXP ||
       XLENGTH(x0_s) != n || TYPEOF(f0_s) != REALSXP || XLENGTH(f0_s) != 1 ||
       (g0_s != R_NilValue && TYPEOF(g0_s) != REALSXP))
-    Rf_error("Rudirod internal error: variable_sizes arguments");
+    Rf_error("Rudirod Internal Error: variable_sizes arguments");
   const double *x = REAL(x_s), *x0 = REAL(x0_s);
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   double* d = REAL(out);
@@ -489,7 +489,7 @@ extern "C" SEXP variable_sizes(SEXP x_s, SEXP x0_s, SEXP f0_s, SEXP g0_s) {
 // does (R/problem.R); TRUE or FALSE.
 extern "C" SEXP plain_numbers(SEXP args) {
   if (TYPEOF(args) != VECSXP)
-    Rf_error("Rudirod internal error: plain_numbers arguments");
+    Rf_error("Rudirod Internal Error: plain_numbers arguments");
   int plain = 1;
   for (R_xlen_t i = 0; plain && i < XLENGTH(args); i++) {
     SEXP b = VECTOR_ELT(args, i);
@@ -507,7 +507,7 @@ extern "C" SEXP scaled_bounds(SEXP lo_s, SEXP up_s, SEXP ps_s) {
   const R_xlen_t n = XLENGTH(ps_s);
   if (TYPEOF(lo_s) != REALSXP || TYPEOF(up_s) != REALSXP ||
       TYPEOF(ps_s) != REALSXP || XLENGTH(lo_s) != n || XLENGTH(up_s) != n)
-    Rf_error("Rudirod internal error: scaled_bounds arguments");
+    Rf_error("Rudirod Internal Error: scaled_bounds arguments");
   SEXP out = PROTECT(Rf_allocVector(VECSXP, 2));
   const double* ps = REAL(ps_s);
   for (int side = 0; side < 2; side++) {

@@ -7,6 +7,7 @@
 // of the steps.
 #include <cmath>
 
+#include "../report/status_table.h"
 #include "../solver/state.h"
 #include "problem.h"
 
@@ -37,7 +38,7 @@ int largest_count(const int* count) {
 // no step along a correction (its row is completed from the state at the
 // returned point by the main loop).
 int ended_in_test(int k, int final) {
-  return final && k == zs.step_nr && static_cast<int>(zs.optite) == 0;
+  return final && k == zs.step_nr && end_code() == KKT_SATISFIED;
 }
 
 void print_value(double v) {

@@ -532,7 +532,7 @@ int zero_step() {
   compl_measure();
   if (z.compl_ <= z.sw * nd) {
     for (int i = 1; i <= z.n; i++) z.d[i] = 0;
-    z.optite = 3;
+    z.optite = KKT_RELAXED_SINGULAR;
     z.dnorm = 0;
     z.qpterm = 1;
     return 1;

@@ -1,43 +1,12 @@
-// Termination texts of the solver and the numbered diagnostic messages that
-// go to the message file while the run goes on.
+// Termination texts of the solver (those of the table in status_table.h)
+// and the numbered diagnostic messages that go to the message file while
+// the run goes on.
 #include "../sqp/sqp.h"
 #include "report.h"
 
 namespace zefmin {
 
 namespace {
-
-// The lowest and the highest termination code.
-const int kFirstCode = -15, kLastCode = 8;
-
-// Indexed by code - kFirstCode; codes -8 and -7 end in one blank, code 8
-// carries 32 trailing blanks (57 characters in all).
-const char* const term_texts[kLastCode - kFirstCode + 1] = {
-    "differences cannot resolve the objective's gradient at its size",
-    "KT-conditions satisfied in the solver's units only, not relative to the problem",
-    "equality constraints are inconsistent",
-    "no further progress at an infeasible point (upsi > nres*delmin)",
-    "objective function appears unbounded below",
-    "constraint evaluation returns error with current point",
-    "objective evaluation returns error with current point",
-    "QPsolver: working set singular in dual extended QP ",
-    "QPsolver: extended QP-problem seemingly infeasible ",
-    "QPsolver: no descent direction from QP for tau=tau_max",
-    "QPsolver: on exit correction small, infeasible point",
-    "stepsizeselection: computed d not a direction of descent",
-    "more than MAXIT iteration steps",
-    "stepsizeselection: no acceptable stepsize in [sigsm,sigla]",
-    "stepsizeselection: directional deriv. very small, infeasible",
-    "KT-conditions satisfied, no further correction computed",
-    "KT-conditions satisfied, computed correction small",
-    "stepsizeselection: x (almost) feasible, dir. deriv. very small",
-    "KT-conditions (relaxed) satisfied, singular point",
-    "very slow primal progress, singular or illconditoned problem",
-    "very slow progress in x, singular problem",
-    "correction very small, almost feasible but singular point",
-    "max(n,10) small differences in penalty function,terminate",
-    "user required termination                                ",
-};
 
 const char* const undefined_text = "variable optite undefined on exit";
 
@@ -69,13 +38,14 @@ void degeneracy_report() {
 }  // namespace
 
 const char* termination_text(int code) {
-  if (code < kFirstCode || code > kLastCode) return undefined_text;
-  return term_texts[code - kFirstCode];
+  const StatusRow* r = status_row(code);
+  return r != nullptr ? r->text : undefined_text;
 }
 
 const char* end_text() {
   const int code = end_code();
-  if (zs.cutend && (code == -9 || code == -10)) return cut_texts[code == -10];
+  if (zs.cutend && (code == OBJECTIVE_EVAL_ERROR || code == CONSTRAINT_EVAL_ERROR))
+    return cut_texts[code == CONSTRAINT_EVAL_ERROR];
   return termination_text(code);
 }
 

@@ -5,6 +5,7 @@
 #define ZEFMIN_REPORT_H
 
 #include "../solver/state.h"
+#include "status_table.h"
 
 namespace zefmin {
 
@@ -29,6 +30,7 @@ int messages_on();
 int trace_on();
 
 // ---- messages.cpp
+// The solver's text of a code (status_table.h), or the "undefined" text.
 const char* termination_text(int code);
 // The termination text of the run's end: that of its code, except for an
 // end -9 / -10 on steps cut short at their trial points (cutend), which has

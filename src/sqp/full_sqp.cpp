@@ -14,6 +14,12 @@ namespace {
 
 inline double* row() { return zs.itinfo[zs.step_nr]; }
 
+// The end of a failed QP (qpterm -1, -2, -3) when d is negligible near a
+// feasible point: QP_NO_DESCENT, QP_INFEASIBLE, QP_WORKING_SET_SINGULAR.
+inline Status qp_failure_end(int qpterm) {
+  return static_cast<Status>(qpterm + QP_NO_DESCENT + 1);
+}
+
 }  // namespace
 
 FullSqpExit full_sqp_step() {
@@ -46,7 +52,8 @@ FullSqpExit full_sqp_step() {
 
   o8qpdu();
 
-  if (z.dnorm == 0 && z.qpterm == 1 && end_code() == 3) return FS_RETURN;
+  if (z.dnorm == 0 && z.qpterm == 1 && end_code() == KKT_RELAXED_SINGULAR)
+    return FS_RETURN;
 
   // d is negligible against the current point (xnorm may still be that of
   // an earlier point, or 0 in step 1)
@@ -70,7 +77,8 @@ FullSqpExit full_sqp_step() {
     if (z.qpterm < 0) {
       if (messages_on()) putmsg(MSG_QP_INCOMPLETE);
     } else if (z.dnorm <= 0.01 * small) {
-      z.optite = z.upsi <= z.nres * z.delmin ? 6 : -5;
+      z.optite = z.upsi <= z.nres * z.delmin ? SMALL_CORRECTION_SINGULAR
+                                              : SMALL_CORRECTION_INFEASIBLE;
       return FS_RETURN;
     }
     tauqp_rule_full(tauqp_saved, clow_saved);
@@ -85,7 +93,8 @@ FullSqpExit full_sqp_step() {
 
   // d is negligible and the QP failed
   if (z.qpretry) {
-    z.optite = z.upsi < z.nres * z.delmin ? z.qpterm - 5 : -1;
+    z.optite = z.upsi < z.nres * z.delmin ? qp_failure_end(z.qpterm)
+                                          : SMALL_DESCENT_INFEASIBLE;
     if (trace_on()) tracecase(TR_SMALL_CORRECTION);
     return FS_RETURN;
   }

@@ -91,7 +91,7 @@ double cond_r(int nr) {
 void gradient_failure(int constraint) {
   message(constraint ? MSG_CONSTRAINT_GRADIENT_FAILED
                      : MSG_OBJECTIVE_GRADIENT_FAILED);
-  zs.optite = constraint ? -10 : -9;
+  zs.optite = constraint ? CONSTRAINT_EVAL_ERROR : OBJECTIVE_EVAL_ERROR;
 }
 
 // The objective gradient at x, whose objective value fx is known, counted.
@@ -205,7 +205,7 @@ int start() {
     }
     if (failed) {
       message(MSG_CONSTRAINT_FAILED);
-      z.optite = -10;
+      z.optite = CONSTRAINT_EVAL_ERROR;
       return 0;
     }
     for (int k = 1; k <= z.nonlin; k++) {
@@ -252,7 +252,7 @@ Next phase_head() {
   z.nfeval++;
   if (z.ferr || !std::isfinite(z.fx)) {
     message(MSG_OBJECTIVE_FAILED);
-    z.optite = -9;
+    z.optite = OBJECTIVE_EVAL_ERROR;
     return GO_RETURN;
   }
   z.fdef = 1;
@@ -280,7 +280,7 @@ int step_head() {
     int cont = 0;
     newx(z.x, z.u, z.step_nr, z.itinfo, &cont);
     if (cont == 0) {
-      z.optite = 8;
+      z.optite = USER_STOP;
       return 0;
     }
   }
@@ -288,7 +288,7 @@ int step_head() {
     z.step_nr++;
     if (z.step_nr > z.iterma) {
       z.step_nr = z.iterma;
-      z.optite = -3;
+      z.optite = STEP_LIMIT;
       z.b2n0 = z.itinfo[z.iterma][IT_B2N0];
       z.b2n = z.itinfo[z.iterma][IT_B2N];
       return 0;
@@ -391,7 +391,7 @@ Next regular_iteration() {
   // Kuhn-Tucker conditions before any correction
   if (z.upsi <= z.delmin && z.b2n != -1 && z.b2n <= (1 + z.gfn) * z.epsx &&
       z.umin >= -z.sw && z.compl_ <= nres * z.sw * z.delmin) {
-    z.optite = 0;
+    z.optite = KKT_SATISFIED;
     finish_row(0);
     return GO_RETURN;
   }
@@ -449,7 +449,7 @@ Next regular_iteration() {
     // the point)
     if ((row()[IT_COND_H] > 1000 || !z.analyt) && z.nktslow > n &&
         singular_end_allowed()) {
-      z.optite = 4;
+      z.optite = SLOW_PRIMAL_PROGRESS;
       finish_row(0);
       return GO_RETURN;
     }
@@ -483,7 +483,7 @@ Next regular_iteration() {
   penalty_dirder();
   if (z.dnorm <= (z.xnorm + z.epsx) * z.epsx && z.upsi <= z.delmin &&
       z.b2n != -1 && z.umin >= -z.sw && z.b2n <= (1 + z.gfn) * z.epsx) {
-    z.optite = 1;
+    z.optite = KKT_SMALL_CORRECTION;
     finish_row(1);
     return GO_RETURN;
   }
@@ -531,12 +531,12 @@ Next step_along_d() {
     trace(TR_END_UNIMIN);
   } else {
     if (z.upsi > L) {
-      z.optite = -1;
+      z.optite = SMALL_DESCENT_INFEASIBLE;
       z.lsterm = -1;
       negligible_descent = 1;
     } else {
       z.lsterm = 1;
-      z.optite = 2;
+      z.optite = SMALL_DESCENT_FEASIBLE;
     }
     z.sig = 0;
     z.cfincr = 0;
@@ -550,7 +550,7 @@ Next step_along_d() {
   } else {
     z.nflat++;
     if (z.nflat > (n > 10 ? n : 10)) {
-      z.optite = 7;
+      z.optite = MERIT_STALLED;
       return GO_RETURN;
     }
   }
@@ -596,9 +596,10 @@ Next step_along_d() {
   }
   if (z.singular || row()[IT_COND_R] <= 1e4 || z.nres == 0) {
     if (z.lsterm == -2)
-      z.optite = -4;
+      z.optite = NOT_DESCENT_DIRECTION;
     else
-      z.optite = negligible_descent ? -1 : -2;
+      z.optite =
+          negligible_descent ? SMALL_DESCENT_INFEASIBLE : NO_ACCEPTABLE_STEP;
     return GO_RETURN;
   }
   z.retry = 1;
@@ -619,7 +620,7 @@ Next after_full_step() {
   } else if (z.compl_ > cbound) {
     relaxed = 1;
   } else if (z.infeas <= z.upsi && !z.retry && singular_end_allowed()) {
-    z.optite = 4;
+    z.optite = SLOW_PRIMAL_PROGRESS;
     return GO_RETURN;
   } else {
     relaxed = 1;
@@ -627,7 +628,7 @@ Next after_full_step() {
   if (relaxed && z.b2n != -1 && z.b2n <= 100 * z.epsx * (1 + z.gfn) &&
       z.phase >= 0 && z.compl_ <= cbound && z.infeas <= z.upsi &&
       singular_end_allowed()) {
-    z.optite = 3;
+    z.optite = KKT_RELAXED_SINGULAR;
     return GO_RETURN;
   }
   return GO_ACCEPTED;
@@ -640,7 +641,7 @@ Next after_accepted_step() {
   const int n = z.n;
   // a variable without a bound on that side at the stand-in for infinity
   if (unbounded_variable()) {
-    z.optite = -11;
+    z.optite = UNBOUNDED_BELOW;
     return GO_RETURN;
   }
   int moved = 0;
@@ -651,7 +652,7 @@ Next after_accepted_step() {
   else
     z.nxslow++;
   if (z.nxslow > z.nreset && z.singular) {
-    z.optite = 5;
+    z.optite = NO_PROGRESS_IN_X;
     return GO_RETURN;
   }
   z.xnorm = norm_range(1, n, z.x);
@@ -800,22 +801,22 @@ void final_checks() {
   SolverState& z = zs;
   const int code = end_code();
   z.optite0 = z.optite;
-  if (code == 8) return;
+  if (code == USER_STOP) return;
   if (unbounded_variable()) {
     message(MSG_UNBOUNDED);
-    z.optite = -11;
+    z.optite = UNBOUNDED_BELOW;
     return;
   }
   // no acceptable step size because the trials of the last selection were
   // cut short by failed evaluations: the end is theirs too
-  if (code == -2 && z.lscut) {
+  if (code == NO_ACCEPTABLE_STEP && z.lscut) {
     message(MSG_STEPS_CUT_SHORT);
-    z.optite = z.lscut == 1 ? -9 : -10;
+    z.optite = z.lscut == 1 ? OBJECTIVE_EVAL_ERROR : CONSTRAINT_EVAL_ERROR;
     z.cutend = 1;
     return;
   }
-  if (code < 0 || code > 7) return;
-  if (code >= 2 && z.scf != 0 && !measure_returned_point()) return;
+  if (!regular_end(code)) return;
+  if (code >= SMALL_DESCENT_FEASIBLE && z.scf != 0 && !measure_returned_point()) return;
   // values that are not numbers never make a regular end
   int bad_x = 0, bad_g = 0;
   for (int i = 1; i <= z.n; i++) {
@@ -824,27 +825,27 @@ void final_checks() {
   }
   if (!std::isfinite(z.upsi) || !std::isfinite(z.psi)) {
     message(MSG_CONSTRAINT_FAILED);
-    z.optite = -10;
+    z.optite = CONSTRAINT_EVAL_ERROR;
     return;
   }
   if (bad_x || (z.phase >= 0 && (bad_g || !std::isfinite(z.fx)))) {
     message(MSG_OBJECTIVE_FAILED);
-    z.optite = -9;
+    z.optite = OBJECTIVE_EVAL_ERROR;
     return;
   }
   // no progress because the last steps were cut short by failed
   // evaluations (values that are not finite ahead of the point): the end is
   // theirs, not a regular one
-  if ((code == 5 || code == 7) && z.lscut) {
+  if ((code == NO_PROGRESS_IN_X || code == MERIT_STALLED) && z.lscut) {
     message(MSG_STEPS_CUT_SHORT);
-    z.optite = z.lscut == 1 ? -9 : -10;
+    z.optite = z.lscut == 1 ? OBJECTIVE_EVAL_ERROR : CONSTRAINT_EVAL_ERROR;
     z.cutend = 1;
     return;
   }
   // no regular end above the feasibility tolerance of the Kuhn-Tucker test
   if (z.upsi > z.nres * z.delmin) {
     message(MSG_INFEASIBLE_END);
-    z.optite = -12;
+    z.optite = INFEASIBLE_NO_PROGRESS;
   }
 }
 
@@ -883,15 +884,17 @@ int equalities_agree_at_x() {
 void inconsistent_equalities_end() {
   SolverState& z = zs;
   const int code = end_code();
-  if (code >= 0) return;
+  if (code >= KKT_SATISFIED) return;
   if (!z.eqincons) {
-    const int stuck = code == -1 || code == -2 || code == -5 || code == -7 ||
-                      code == -12;
+    const int stuck = code == SMALL_DESCENT_INFEASIBLE ||
+                      code == NO_ACCEPTABLE_STEP ||
+                      code == SMALL_CORRECTION_INFEASIBLE ||
+                      code == QP_INFEASIBLE || code == INFEASIBLE_NO_PROGRESS;
     if (!stuck || equalities_agree_at_x()) return;
     z.eqincons = 2;
   }
   message(MSG_EQUALITIES_INCONSISTENT);
-  z.optite = -13;
+  z.optite = EQUALITIES_INCONSISTENT;
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ void econ(int type, const int* clist, const double* x, double* con,
       if (e >= 0) err[k] = e > 0;
     }
   } else {
-    host_fatal("Rudirod internal error: unknown 'type' given in econ()");
+    host_fatal("Rudirod Internal Error: unknown 'type' given in econ()");
   }
 }
 

@@ -6,13 +6,18 @@
 # optim(), nloptr() and their peers, what zefmin takes instead.
 
 # Arguments of other optimisers that people pass to zefmin, with what to
-# write instead.
+# write instead. A constraint function of another solver keeps its own sign
+# convention, so its hint gives the exact translation with the side that
+# holds it: zefmin guesses no convention from the values of a constraint
+# (a start that violates a side by much is as legitimate as one that does
+# not).
 .argument_habits <- c(
   method = "zefmin has one method (SQP): leave 'method' out",
   lb = "the lower bounds are 'lower'",
   ub = "the upper bounds are 'upper'",
   LB = "the lower bounds are 'lower'",
   UB = "the upper bounds are 'upper'",
+  bounds = "the bounds of the variables are 'lower' and 'upper'",
   x0 = "the start point is 'par'",
   pars = "the start point is 'par'",
   start = "the start point is 'par'",
@@ -21,27 +26,69 @@
   eval_f = "the objective is 'fn'",
   gradient = "the gradient is 'gr'",
   eval_grad_f = "the gradient is 'gr'",
-  eval_g_ineq = "constraints are 'con' with 'con.lower' and 'con.upper'",
-  eval_g_eq = "equalities are 'con' with con.lower = con.upper",
+  jac = "the gradient of fn is 'gr', the Jacobian of the constraints 'con.jac'",
+  eval_g_ineq = paste(
+    "nloptr's eval_g_ineq(x) <= 0 is con = eval_g_ineq with con.upper = 0",
+    "(one that returns list(constraints, jacobian) splits into 'con' and",
+    "'con.jac')"),
+  eval_g_eq = paste(
+    "nloptr's eval_g_eq(x) = 0 is con = eval_g_eq with con.lower = 0 and",
+    "con.upper = 0"),
   eval_jac_g_ineq = "the Jacobian of 'con' is 'con.jac'",
   eval_jac_g_eq = "the Jacobian of 'con' is 'con.jac'",
-  hin = "constraints are 'con' with 'con.lower' and 'con.upper'",
-  heq = "equalities are 'con' with con.lower = con.upper",
+  hin = paste(
+    "hin(x) >= 0 (alabama's, and nloptr's wrappers with deprecatedBehavior",
+    "= TRUE) is con = hin with con.lower = 0; hin(x) <= 0 (nloptr's wrappers",
+    "with deprecatedBehavior = FALSE) is con = hin with con.upper = 0"),
+  heq = "heq(x) = 0 is con = heq with con.lower = 0 and con.upper = 0",
   hin.jac = "the Jacobian of 'con' is 'con.jac'",
   heq.jac = "the Jacobian of 'con' is 'con.jac'",
-  ineqfun = "constraints are 'con' with 'con.lower' and 'con.upper'",
-  eqfun = "equalities are 'con' with con.lower = con.upper",
-  ineqLB = "the lower bounds of 'con' are 'con.lower'",
-  ineqUB = "the upper bounds of 'con' are 'con.upper'",
-  eqB = "equalities are 'con' with con.lower = con.upper",
-  ui = "linear constraints are 'A' with 'lin.lower' and 'lin.upper'",
-  ci = "linear constraints are 'A' with 'lin.lower' and 'lin.upper'",
+  ineqfun = paste(
+    "Rsolnp's ineqLB <= ineqfun(x) <= ineqUB is con = ineqfun with",
+    "con.lower = ineqLB and con.upper = ineqUB"),
+  ineqLB = paste(
+    "Rsolnp's ineqLB <= ineqfun(x) <= ineqUB is con = ineqfun with",
+    "con.lower = ineqLB and con.upper = ineqUB"),
+  ineqUB = paste(
+    "Rsolnp's ineqLB <= ineqfun(x) <= ineqUB is con = ineqfun with",
+    "con.lower = ineqLB and con.upper = ineqUB"),
+  eqfun = paste(
+    "Rsolnp's eqfun(x) = eqB is con = eqfun with con.lower = eqB and",
+    "con.upper = eqB (one side alone is an inequality)"),
+  eqB = paste(
+    "Rsolnp's eqfun(x) = eqB is con = eqfun with con.lower = eqB and",
+    "con.upper = eqB (one side alone is an inequality)"),
+  ui = paste(
+    "constrOptim()'s ui %*% theta - ci >= 0 is A = ui with lin.lower = ci",
+    "(an equality row needs lin.lower = lin.upper)"),
+  ci = paste(
+    "constrOptim()'s ui %*% theta - ci >= 0 is A = ui with lin.lower = ci",
+    "(an equality row needs lin.lower = lin.upper)"),
+  constraints = paste(
+    "scipy's {'type': 'ineq'} fun(x) >= 0 is con = fun with con.lower = 0,",
+    "its {'type': 'eq'} fun(x) = 0 con.lower = con.upper = 0; linear rows",
+    "are 'A' with 'lin.lower' and 'lin.upper'"),
   opts = "the control values are 'control' (see ?zefmin_control)",
   maxit = "the step limit is control = list(iterma = ...) (or maxit)",
   fnscale = "write control = list(fnscale = ...)",
   parscale = "write control = list(parscale = ...)",
   trace = "write control = list(trace = ...)"
 )
+
+# Stops when the names of '...' (`dot_names`) hold arguments of other
+# optimisers (.argument_habits), each with what zefmin takes instead. For a
+# call whose start point or objective is missing or not what it must be,
+# before they are checked: the x0 or eval_f in '...' is then the cause
+# (`caller(x0 = , eval_f = )` has no 'par' and no 'fn'), which .check_dots
+# would only come to after 'par' and 'fn' had stopped the call.
+.refuse_habits <- function(dot_names, caller) {
+  hit <- unique(dot_names[!is.na(dot_names) &
+                          dot_names %in% names(.argument_habits)])
+  if (length(hit) == 0L) return(invisible(NULL))
+  stop(sprintf("%s() has no argument %s", caller,
+               paste(sprintf("'%s': %s", hit, .argument_habits[hit]),
+                     collapse = "; no argument ")), call. = FALSE)
+}
 
 # Stops when an argument in `dots` (the list of '...') is not taken by every
 # function of `funs` (a named list, NULL for those not given): by none, with

@@ -4,6 +4,10 @@
 zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
                                      upper = Inf, con = NULL, con.jac = NULL,
                                      tol = 1e-4) {
+  # (another optimiser's x0 or eval_f in place of par or fn: said first)
+  if (...length() > 0L && (missing(par) || missing(fn) || !is.numeric(par) ||
+                           !is.function(fn)))
+    .refuse_habits(...names(), "zefmin_check_derivatives")
   .check_par_and_functions(par, fn, gr, con, con.jac)
   .check_dots(list(...), list(fn = fn, gr = gr, con = con, con.jac = con.jac),
               .own_arguments(zefmin_check_derivatives),
@@ -50,7 +54,7 @@ zefmin_check_derivatives <- function(par, fn, gr = NULL, ..., lower = -Inf,
     }
     rbind(g, J)
   }
-  con_names <- names(c1)
+  con_names <- .constraint_labels(names(c1), names(par))
   con_labels <- sprintf("con[%d]", seq_len(m))
   named <- !is.null(con_names) & !is.na(con_names) & con_names != ""
   con_labels[named] <- sprintf("%s (%s)", con_labels[named], con_names[named])

@@ -21,6 +21,10 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   # ---- what the start design needs, checked by zefmin()'s own checks;
   # the rest of the problem is checked by zefmin() in every start, and a
   # problem that every start refuses ends in an error below.
+  # (another optimiser's x0 or eval_f in place of par or fn: said first)
+  if (...length() > 0L && (missing(par) || missing(fn) || !is.numeric(par) ||
+                           !is.function(fn)))
+    .refuse_habits(...names(), "zefmin_multistart")
   .check_par_and_functions(par, fn, gr, con, con.jac)
   # '...' reaches fn, gr, con and con.jac only, never zefmin()'s own
   # arguments: each start runs in a process of its own, where a callback or

@@ -231,8 +231,11 @@ summary.zefmin <- function(object, ...) {
                   nonlinear = unname(x$constraints$nonlinear))
     u <- x$multipliers[[k]]
     act <- unname(x$constraints$active[[k]])
+    # (unnamed rows by their position, also beside named ones)
     nm <- rownames(b)
-    if (is.null(nm)) nm <- as.character(seq_len(nrow(b)))
+    if (is.null(nm)) nm <- character(nrow(b))
+    blank <- is.na(nm) | !nzchar(nm)
+    nm[blank] <- as.character(which(blank))
     # The multiplier of the active side; of the side that carries one
     # where no side is active.
     mult <- ifelse(act == "upper", u[, 2L],
@@ -280,13 +283,22 @@ print.summary.zefmin <- function(x, digits = max(3L, getOption("digits") - 3L),
   }
   k <- x$kkt
   f <- function(v) format(v, digits = 3L)
-  cat("\nKuhn-Tucker test at par, in the problem's units relative to the",
-      "sizes of\nthe variables and the objective (tolerances in brackets):\n")
+  # (the units of each measure: stationarity and complementarity are
+  # changes of fn, their tolerances 100 * epsx and epsx times |fn(par)|;
+  # the violation is relative to the size of its constraint)
+  cat("\nKuhn-Tucker test at par in the problem as written (tolerances in",
+      "brackets):\n")
   cat("  stationarity ", f(k[["stationarity"]]), " (",
-      f(k[["stationarity.tol"]]), "), relative violation ",
-      f(k[["violation"]]), " (", f(k[["violation.tol"]]),
-      "), complementarity ", f(k[["complementarity"]]), " (",
-      f(k[["complementarity.tol"]]), ")\n", sep = "")
+      f(k[["stationarity.tol"]]), "), complementarity ",
+      f(k[["complementarity"]]), " (", f(k[["complementarity.tol"]]), ")\n",
+      "    in the units of fn: the first-order change of the Lagrangian as a",
+      " variable\n",
+      "    moves by its size, and what fn could still gain on the sides of the",
+      "\n    constraints; tolerances 100 * epsx and epsx times |value|\n",
+      "  relative violation ", f(k[["violation"]]), " (",
+      f(k[["violation.tol"]]), ")\n",
+      "    the largest violation divided by the size of its constraint\n",
+      sep = "")
   cat("Evaluations: ", .counts_text(x$counts, x$nonlinear), "\n", sep = "")
   if (!is.null(x$calls))
     cat("Calls of the user's functions: ", .calls_text(x$calls, x$nonlinear),

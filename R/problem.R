@@ -73,7 +73,13 @@
 .check_linear_matrix <- function(A, n) {
   if (is.null(A)) return(NULL)
   given <- A
-  if (is.data.frame(A) && all(vapply(A, is.numeric, NA))) A <- as.matrix(A)
+  if (is.data.frame(A)) {
+    numeric_col <- vapply(A, is.numeric, NA)
+    if (all(numeric_col)) A <- as.matrix(A)
+    else stop(sprintf("'A' must be a numeric matrix, not %s: %s",
+                      .describe(given), .non_numeric_columns(A, numeric_col)),
+              call. = FALSE)
+  }
   if (!is.numeric(A))
     stop(sprintf("'A' must be a numeric matrix, not %s", .describe(given)),
          call. = FALSE)
@@ -88,6 +94,24 @@
                  n, ncol(A)), call. = FALSE)
   .check_finite(A, "'A'")
   A
+}
+
+# The columns of a data frame `d` that are not numeric (`numeric_col`
+# marks those that are), for a message: "column 'name' (character) is not
+# numeric", by name or, unnamed, by position; the first five of many.
+.non_numeric_columns <- function(d, numeric_col) {
+  bad <- which(!numeric_col)
+  nm <- names(d)[bad]
+  label <- ifelse(is.na(nm) | !nzchar(nm), sprintf("%d", bad),
+                  sprintf("'%s'", nm))
+  type <- vapply(d[bad], function(col)
+    if (is.factor(col)) "factor" else if (is.character(col)) "character"
+    else if (is.logical(col)) "logical" else class(col)[1L], "")
+  shown <- sprintf("%s (%s)", label, type)
+  if (length(shown) > 5L)
+    shown <- c(shown[1:5], sprintf("%d more", length(shown) - 5L))
+  sprintf("column%s %s %s not numeric", if (length(bad) > 1L) "s" else "",
+          paste(shown, collapse = ", "), if (length(bad) > 1L) "are" else "is")
 }
 
 # The answers of the user's functions (see .user_functions) at the start
@@ -113,6 +137,17 @@
       J <- .check_jacobian(.as_values(user$con.jac(x)), m, n, "con.jac(par)")
   }
   list(f = f, g = g, c = cv, J = J, m = m)
+}
+
+# The labels of the constraints from the names of con's value `nm` at the
+# start (NULL for none): R's arithmetic carries the names of the point
+# along (3 + x[3] - x[1] is named like x[3]), so a name that is one of the
+# names of par (`par_names`) is no label the user gave; NULL where no name
+# is left.
+.constraint_labels <- function(nm, par_names) {
+  if (is.null(nm)) return(NULL)
+  nm[is.na(nm) | nm %in% par_names] <- ""
+  if (all(!nzchar(nm))) NULL else nm
 }
 
 # The solver minimises fn / fnscale: a finite value of fn at the start that

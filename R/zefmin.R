@@ -10,6 +10,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                    con = NULL, con.jac = NULL, con.lower = -Inf,
                    con.upper = Inf, control = list(), callback = NULL,
                    name = NULL, hessian = FALSE) {
+  # (another optimiser's x0 or eval_f in place of par or fn: said first)
+  if (...length() > 0L && (missing(par) || missing(fn) || !is.numeric(par) ||
+                           !is.function(fn)))
+    .refuse_habits(...names(), "zefmin")
   # what reaches '...' must be taken by the user's functions; optim()'s
   # 'hessian' is the control value
   .check_par_and_functions(par, fn, gr, con, con.jac, callback)
@@ -158,9 +162,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   vals <- .start_values(user, start$x, prob$n)
   if (!is.finite(vals$f / ctrl$fnscale)) .check_fnscale(vals$f, ctrl$fnscale)
   m <- vals$m
+  con_names <- .constraint_labels(names(vals$c), prob$par_names)
   con_b <- .check_con_bounds(con.lower, con.upper, m)
   .warn_unbounded(prob$lin_lo, prob$lin_up, rownames(prob$A), con_b$lo,
-                  con_b$up, names(vals$c))
+                  con_b$up, con_names)
   at_start <- .start_scaling(scl, start, vals, user, ctrl, con_b)
   scl <- at_start$scl
   # automatic scales that the objective's sensitivity at the start
@@ -211,7 +216,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     list(x = start$x, f = as.double(vals$f),
          c = if (m > 0L) as.double(vals$c), g = at_start$g,
          given = as.double(prob$x0))
-  res <- .zefmin_result(res, prob, con_b, names(vals$c), scl, ctrl,
+  res <- .zefmin_result(res, prob, con_b, con_names, scl, ctrl,
                         user_fnscale, ev, verdict_start)
   # (classed last: `$` on a classed list looks for a method first)
   class(res) <- "zefmin"

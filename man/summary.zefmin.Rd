@@ -32,7 +32,8 @@
   row of \code{A} and per value of \code{con}, with the columns
   \code{kind} (\code{"bound"}, \code{"linear"}, \code{"nonlinear"}),
   \code{name} (from \code{names(par)}, \code{rownames(A)} or the names of
-  \code{con}'s value; the number of the constraint where there is none),
+  \code{con}'s value, see \code{con} in \code{\link{zefmin}}; the number of
+  the constraint where there is none),
   \code{value}, \code{lower}, \code{upper}, \code{active} (the side held
   active by the solver at the end: \code{"lower"}, \code{"upper"},
   \code{"equality"} or empty) and \code{multiplier} (that of the active
@@ -44,7 +45,13 @@
   stationarity and complementarity in the objective's units, the
   violation relative to the sizes of the constraints, each with its
   tolerance (stationarity and complementarity relative to the objective's
-  value at \code{par}). The values, bounds and multipliers of the table
+  value at \code{par}). \code{print} says so beside the figures: the
+  stationarity is the largest first-order change of the Lagrangian when a
+  free variable moves by its size, the complementarity what the objective
+  could still gain on the sides of the constraints, both in the units of
+  \code{fn}, with the tolerances \code{100 * epsx} and \code{epsx} times
+  \code{|value|}; the violation is the largest one divided by the size of
+  its constraint. The values, bounds and multipliers of the table
   are in the user's units too; the largest violation that \code{print}
   and \code{summary} show is the absolute one. The Kuhn-Tucker measure
   \code{b2n} of \code{plot} belongs to the scaled problem that the solver

@@ -43,22 +43,60 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
     function is called. An argument of another optimiser is refused with
     zefmin's equivalent: \code{method} (zefmin has one), \code{lb} and
     \code{ub} (\code{lower}, \code{upper}), \code{x0}, \code{eval_f},
-    \code{hin}, \code{ui}, \code{maxit} and the like; so is an abbreviated
-    argument of \code{zefmin} (those after \code{...} must be named in
-    full) and a control key given as an argument.}
+    \code{maxit} and the like; so is an abbreviated argument of
+    \code{zefmin} (those after \code{...} must be named in full) and a
+    control key given as an argument. Where \code{par} or \code{fn} is
+    missing or not what it must be, such an argument is refused first:
+    \code{zefmin(x0 = , eval_f = )} says that the start point is
+    \code{par} and the objective \code{fn}. The constraint arguments of
+    other solvers are refused with the exact translation, sides included,
+    since each solver has its own sign convention: nloptr's
+    \code{eval_g_ineq(x) <= 0} is \code{con = eval_g_ineq} with
+    \code{con.upper = 0}, its \code{eval_g_eq(x) = 0} \code{con.lower = 0}
+    and \code{con.upper = 0}; \code{hin(x) >= 0} (alabama, nloptr's wrappers
+    with \code{deprecatedBehavior = TRUE}) is \code{con = hin} with
+    \code{con.lower = 0}, \code{hin(x) <= 0} (nloptr's wrappers with
+    \code{deprecatedBehavior = FALSE}) \code{con.upper = 0}, \code{heq(x) =
+    0} \code{con.lower = con.upper = 0}; Rsolnp's \code{ineqLB <= ineqfun(x)
+    <= ineqUB} is \code{con = ineqfun} with \code{con.lower = ineqLB},
+    \code{con.upper = ineqUB}, its \code{eqfun(x) = eqB} \code{con.lower =
+    eqB} and \code{con.upper = eqB}; constrOptim()'s \code{ui \%*\% theta -
+    ci >= 0} is \code{A = ui} with \code{lin.lower = ci}; scipy's
+    \code{constraints} of type \code{"ineq"} (\code{fun(x) >= 0}) are
+    \code{con.lower = 0}, of type \code{"eq"} \code{con.lower = con.upper =
+    0}. Several kinds go into one \code{con} that returns their values side
+    by side, with \code{con.lower} and \code{con.upper} side by side too.
+    zefmin guesses no convention from the values: a start point that
+    violates a side by much is a legitimate start, so a constraint written
+    with the wrong side is solved as written (the vignette's table maps
+    the conventions).}
   \item{lower, upper}{bounds on the variables, recycled to length
     \eqn{n}. \code{-Inf}, \code{Inf} and \code{NA} mean no bound, and so
     does \code{NULL}; equal bounds fix a variable.}
   \item{A}{the \eqn{nlin \times n}{nlin x n} matrix of the linear constraints
     (a vector of length \eqn{n} for a single one, or a data frame of
-    numeric columns), or \code{NULL}.}
+    numeric columns: the error for one with other columns names them), or
+    \code{NULL}.}
   \item{lin.lower, lin.upper}{bounds on \code{A \%*\% x}, recycled to the
     number of rows of \code{A}; equal bounds make an equality. \code{NULL}
-    means no bound, and without \code{A} they are not used.}
+    means no bound, and without \code{A} they are not used. A row given
+    \code{lin.lower} alone is the inequality \code{A x >= lin.lower}, never
+    an equality: an equality row \code{A x = b} (the single right-hand
+    side of other solvers' equalities) needs \code{lin.lower = b} and
+    \code{lin.upper = b} both, as for \code{con.lower}, \code{con.upper}.
+    zefmin cannot know that one side was meant as an equality, and warns
+    of none: a problem with the one side is as legitimate.}
   \item{con}{the nonlinear constraints, \code{con(x, ...)}, returning the
     vector of their \eqn{m} values, or \code{NULL}. It is called once per
     point. A value that is not finite marks the point as failed, as for
-    \code{fn}.}
+    \code{fn}. The names of its value at the start point label the
+    constraints in the result and in \code{summary}, except the names that
+    are names of \code{par}: R's arithmetic carries those along
+    (\code{3 + x[3] - x[1]} is named like \code{x[3]}), so they label no
+    constraint (an unlabelled constraint goes by its number). \code{c(d =
+    x[1] - x[2])} is named \code{"d.a"} by \code{c()} where \code{x[1]}
+    is named \code{"a"}, and keeps that label; \code{x[[1]]} drops the
+    name.}
   \item{con.jac}{the Jacobian of \code{con}, \code{con.jac(x, ...)},
     returning an \eqn{m \times n}{m x n} matrix or a data frame of that
     shape (for \eqn{m = 1} also a vector of length \eqn{n}), or

@@ -19,6 +19,34 @@ test_that("common mistakes give messages that say what was expected and what cam
     list(call = quote(zefmin(p2, fq, low = 0)), msg = "arguments after '...' must be named in full: 'lower'"),
     list(call = quote(zefmin(p2, fq, iterma = 5)), msg = "'iterma' is a control value: control = list(iterma = ...)"),
     list(call = quote(zefmin(p2, fq, data = 1:3)), msg = "zefmin() has no argument 'data'"),
+    # another optimiser's start point and objective in place of par and fn
+    list(call = quote(zefmin(x0 = p2, eval_f = fq)),
+         msg = "zefmin() has no argument 'x0': the start point is 'par'; no argument 'eval_f': the objective is 'fn'"),
+    list(call = quote(zefmin(x0 = p2, fq)), msg = "zefmin() has no argument 'x0': the start point is 'par'"),
+    list(call = quote(zefmin(p2, eval_f = fq)), msg = "zefmin() has no argument 'eval_f': the objective is 'fn'"),
+    list(call = quote(zefmin_check_derivatives(x0 = p2, fn = fq, gr = gq)),
+         msg = "zefmin_check_derivatives() has no argument 'x0': the start point is 'par'"),
+    list(call = quote(zefmin_multistart(x0 = p2, fn = fq, nstart = 2)),
+         msg = "zefmin_multistart() has no argument 'x0': the start point is 'par'", future = TRUE),
+    # other solvers' constraints, with the translation and its sides
+    list(call = quote(zefmin(p2, fq, eval_g_ineq = function(x) x[1])),
+         msg = "nloptr's eval_g_ineq(x) <= 0 is con = eval_g_ineq with con.upper = 0"),
+    list(call = quote(zefmin(p2, fq, eval_g_eq = function(x) x[1])),
+         msg = "nloptr's eval_g_eq(x) = 0 is con = eval_g_eq with con.lower = 0 and con.upper = 0"),
+    list(call = quote(zefmin(p2, fq, hin = function(x) x[1])),
+         msg = "hin(x) >= 0 (alabama's, and nloptr's wrappers with deprecatedBehavior = TRUE) is con = hin with con.lower = 0; hin(x) <= 0 (nloptr's wrappers with deprecatedBehavior = FALSE) is con = hin with con.upper = 0"),
+    list(call = quote(zefmin(p2, fq, heq = function(x) x[1])),
+         msg = "heq(x) = 0 is con = heq with con.lower = 0 and con.upper = 0"),
+    list(call = quote(zefmin(p2, fq, ineqfun = function(x) x[1], ineqLB = 0, ineqUB = 1)),
+         msg = "Rsolnp's ineqLB <= ineqfun(x) <= ineqUB is con = ineqfun with con.lower = ineqLB and con.upper = ineqUB"),
+    list(call = quote(zefmin(p2, fq, eqfun = function(x) x[1], eqB = 1)),
+         msg = "Rsolnp's eqfun(x) = eqB is con = eqfun with con.lower = eqB and con.upper = eqB (one side alone is an inequality)"),
+    list(call = quote(zefmin(p2, fq, ui = diag(2), ci = c(0, 0))),
+         msg = "constrOptim()'s ui %*% theta - ci >= 0 is A = ui with lin.lower = ci (an equality row needs lin.lower = lin.upper)"),
+    list(call = quote(zefmin(p2, fq, constraints = list(type = "ineq", fun = function(x) x[1]))),
+         msg = "scipy's {'type': 'ineq'} fun(x) >= 0 is con = fun with con.lower = 0"),
+    list(call = quote(zefmin(p2, fq, bounds = list(c(0, 1), c(0, 1)))),
+         msg = "the bounds of the variables are 'lower' and 'upper'"),
     list(call = quote(zefmin(p2, fq, 1, 2)), msg = "'gr' must be a function or NULL, not 1"),
     list(call = quote(zefmin(p2, fq, NULL, 7)), msg = "zefmin() passes the unnamed argument 1 of '...' on to 'fn', but 'fn' takes no further argument"),
     list(call = quote(zefmin(p2, function(x, a) sum((x - a)^2), gq, a = 1)),
@@ -54,6 +82,10 @@ test_that("common mistakes give messages that say what was expected and what cam
          msg = "control 'trace' must be TRUE, FALSE or a whole number of at least 0, not the string \"yes\""),
     list(call = quote(zefmin(c(1, NA, 3), fq)), msg = "'par' must hold finite values only; par[2] is NA"),
     list(call = quote(zefmin(p2, fq, A = rbind(c(1, 1), c(1, Inf)))), msg = "A[2, 2] is Inf"),
+    list(call = quote(zefmin(p2, fq, A = data.frame(a = 1, b = "x"))),
+         msg = "'A' must be a numeric matrix, not a 1 x 2 data frame: column 'b' (character) is not numeric"),
+    list(call = quote(zefmin(c(1, 2, 3), fq, A = data.frame(1, b = factor("u"), c = "v"))),
+         msg = "not a 1 x 3 data frame: columns 'b' (factor), 'c' (character) are not numeric"),
     list(call = quote(zefmin(p2, "fq")), msg = "'fn' must be a function, not the string \"fq\""),
     list(call = quote(zefmin(p2, fq, upper = list(1, 2))), msg = "'upper' must be numeric, not a list of length 2"),
     list(call = quote(zefmin(p2, fq, con = function(x) NULL)), msg = "'con(par)' must return a non-empty numeric vector, not NULL"),
@@ -85,6 +117,60 @@ test_that("common mistakes give messages that say what was expected and what cam
     label <- paste(deparse(cs$call), collapse = " ")
     expect_error(eval(cs$call), cs$msg, fixed = !isTRUE(cs$regex), info = label)
   }
+})
+
+test_that("the translations of other solvers' constraints that the refusals give solve the same problem", {
+  # min (x - 1)^2 with x1 >= 2, or with x1 = 2 by two equalities: the
+  # sides that the messages name hold each solver's convention; the
+  # solution is (2, 1) in each
+  cases <- list(
+    nloptr_ineq = list(args = list(con = function(x) 2 - x[1], con.upper = 0)),
+    hin_geq = list(args = list(con = function(x) x[1] - 2, con.lower = 0)),
+    hin_leq = list(args = list(con = function(x) 2 - x[1], con.upper = 0)),
+    rsolnp_ineq = list(args = list(con = function(x) x[1], con.lower = 2, con.upper = Inf)),
+    rsolnp_eq = list(args = list(con = function(x) c(x[1] - x[2], x[1] + x[2]),
+                                 con.lower = c(1, 3), con.upper = c(1, 3))),
+    constroptim = list(args = list(A = rbind(c(1, 0)), lin.lower = 2)),
+    scipy_eq = list(args = list(con = function(x) c(x[1] - 2, x[1] + x[2] - 3),
+                                con.lower = 0, con.upper = 0)))
+  for (k in names(cases)) {
+    res <- do.call(zefmin, c(list(par = p2, fn = fq, gr = gq), cases[[k]]$args))
+    expect_true(res$success, info = k)
+    expect_equal(unname(res$par), c(2, 1), tolerance = 1e-6, info = k)
+  }
+})
+
+test_that("constraint values named only by par's names carry no labels", {
+  pn <- c(k = 3, b = 3, z = 3)
+  f3 <- function(x) sum((x - 1)^2)
+  cases <- list(
+    # R's arithmetic names 3 + x[3] - x[1] "z", x[2]^2 "b"
+    arithmetic = list(con = function(x) c(3 + x[3] - x[1], x[2]^2), labels = NULL,
+                      shown = c("1", "2")),
+    mixed = list(con = function(x) c(total = sum(x), x[1] - 3), labels = c("total", ""),
+                 shown = c("total", "2")),
+    given = list(con = function(x) c(s = sum(x), d = x[[1]] - x[[2]]), labels = c("s", "d"),
+                 shown = c("s", "d")))
+  for (k in names(cases)) {
+    cs <- cases[[k]]
+    res <- zefmin(pn, f3, con = cs$con, con.upper = c(5, 4))
+    expect_identical(names(res$constraints$nonlinear), cs$labels, info = k)
+    expect_identical(rownames(res$multipliers$nonlinear), cs$labels, info = k)
+    sm <- summary(res)$constraints
+    expect_identical(sm$name[sm$kind == "nonlinear"], cs$shown, info = k)
+  }
+  chk <- zefmin_check_derivatives(pn, f3, con = cases$arithmetic$con,
+                                  con.jac = function(x) rbind(c(-1, 0, 1), c(0, 2 * x[2], 0)))
+  expect_identical(rownames(chk$errors), c("con[1]", "con[2]"))
+})
+
+test_that("summary() says in what units the Kuhn-Tucker measures and tolerances are", {
+  res <- zefmin(p2, fq, gq, con = function(x) sum(x), con.upper = 1)
+  out <- capture.output(print(summary(res)))
+  expect_match(out, "^Kuhn-Tucker test at par", all = FALSE)
+  expect_match(out, "in the units of fn: the first-order change of the Lagrangian", all = FALSE)
+  expect_match(out, "tolerances 100 \\* epsx and epsx times \\|value\\|", all = FALSE)
+  expect_match(out, "the largest violation divided by the size of its constraint", all = FALSE)
 })
 
 test_that("optim()'s hessian = TRUE and control maxit carry over", {

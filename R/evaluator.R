@@ -162,3 +162,57 @@
     !isFALSE(callback(.readable_snapshot(info)))
   }
 }
+
+# Control 'errors.as.nan': an error that a user function raises at a point
+# after the start is a failed evaluation, as if the function had returned
+# NaN there (the solver shortens the step, as for a value that is not
+# finite). The functions bound in the frame of .user_functions, which both
+# the binding and the R side call, are replaced by ones that catch the
+# error; it is counted in the environment `caught` (count, message: that of
+# the last one). Only errors are caught: an interrupt still stops the run.
+# Installed once the start point's answers are taken, so that an error
+# there stops zefmin() with the function's own message.
+.tolerate_errors <- function(user, n, m, caught) {
+  env <- user$env
+  failed <- function(e) {
+    caught$count <- caught$count + 1L
+    caught$message <- conditionMessage(e)
+  }
+  tolerant <- function(f, nan) {
+    force(f)
+    function(...) tryCatch(f(...), error = function(e) {
+      failed(e)
+      nan
+    })
+  }
+  env$fn <- tolerant(env$fn, NaN)
+  if (!is.null(user$gr)) env$gr <- tolerant(env$gr, rep(NaN, n))
+  if (!is.null(user$con)) env$con <- tolerant(env$con, rep(NaN, m))
+  if (!is.null(user$con.jac))
+    env$con.jac <- tolerant(env$con.jac, matrix(NaN, m, n))
+  invisible(NULL)
+}
+
+# The record of the errors taken as failed evaluations in the runs of one
+# zefmin() call (.tolerate_errors).
+.caught_errors <- function() {
+  caught <- new.env(parent = emptyenv())
+  caught$count <- 0L
+  caught$message <- NULL
+  caught
+}
+
+# The result `res` with the errors caught in its runs: solver$errors
+# (count, message) and a warning of class "zefmin_caught_errors" that
+# quotes the last one; unchanged where none was caught.
+.report_caught_errors <- function(res, caught) {
+  if (is.null(caught) || caught$count == 0L) return(res)
+  res$solver$errors <- list(count = caught$count, message = caught$message)
+  warning(warningCondition(
+    sprintf(paste("zefmin took %d error%s of the user's functions at trial",
+                  "points as failed evaluations; the last: %s"),
+            caught$count, if (caught$count > 1L) "s" else "",
+            caught$message),
+    class = "zefmin_caught_errors"))
+  res
+}

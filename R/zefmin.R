@@ -23,12 +23,15 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                 .own_arguments(zefmin), "zefmin")
   if (!identical(hessian, FALSE))
     control <- .control_with_hessian(control, hessian)
+  # (the errors taken as failed evaluations in all runs, .tolerate_errors)
+  caught <- .caught_errors()
   run <- function(start, control, again = NULL)
     .zefmin_run(start, fn, gr, ..., lower = lower, upper = upper, A = A,
                 lin.lower = lin.lower, lin.upper = lin.upper, con = con,
                 con.jac = con.jac, con.lower = con.lower,
                 con.upper = con.upper, control = control,
-                callback = callback, name = name, again = again)
+                callback = callback, name = name, again = again,
+                caught_errors = caught)
   # the warnings of the first run, which a second one would repeat
   warned <- character(0)
   res <- withCallingHandlers(
@@ -137,7 +140,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   attr(res, "zefmin.start") <- attr(res, "zefmin.answers") <- NULL
   attr(res, "zefmin.probe") <- attr(res, "zefmin.unresolved") <- NULL
   attr(res, "zefmin.unresolved.sizes") <- NULL
-  res
+  .report_caught_errors(res, caught)
 }
 
 # One run of the solver on the problem as zefmin() takes it; `again` for a
@@ -149,7 +152,7 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
                         A = NULL, lin.lower = -Inf, lin.upper = Inf,
                         con = NULL, con.jac = NULL, con.lower = -Inf,
                         con.upper = Inf, control = list(), callback = NULL,
-                        name = NULL, again = NULL) {
+                        name = NULL, again = NULL, caught_errors = NULL) {
   prob <- .check_problem(par, lower, upper, A, lin.lower, lin.upper)
   # the variable scales and the factors of the rows of A; the objective and
   # con get theirs at the start point
@@ -190,6 +193,10 @@ zefmin <- function(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   files <- if (is.null(name)) list(nofiles = TRUE, name = "") else
     .check_name(name)
 
+  if (isTRUE(ctrl$errors.as.nan))
+    .tolerate_errors(user, prob$n, m,
+                     if (is.null(caught_errors)) .caught_errors() else
+                       caught_errors)
   ev <- .evaluator(user, start$x, vals, scl, prob$n,
                    if (!is.null(again$known)) .known_near(again$known, start$x))
   accfun <- .step_function(callback, scl,

@@ -524,6 +524,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
         \code{NA} for \code{con.jac} without nonlinear constraints.
         \code{print()}'s hint depends on it (a run on values only is not
         sent to \code{\link{zefmin_check_derivatives}}).}
+      \item{\code{errors}}{only where control \code{errors.as.nan} took
+        errors of the user's functions at trial points as failed
+        evaluations (see \code{\link{zefmin_control}}): a list of their
+        \code{count} and the \code{message} of the last one.}
     }}
 }
 \section{Verdict}{

@@ -111,6 +111,20 @@ zefmin_control(...)
       positive value for all variables or one per variable. \code{NA}
       (default): automatic ones when \code{scale} is \code{TRUE}, else 1.
       A given \code{parscale} is used whatever \code{scale} says.}
+    \item{\code{errors.as.nan}}{whether an error that \code{fn},
+      \code{gr}, \code{con} or \code{con.jac} raises at a point after the
+      start is a failed evaluation (\code{FALSE}). With \code{TRUE} the
+      error counts as a value \code{NaN} there: the solver shortens the
+      step, as it does for any value that is not finite. An error at the
+      start point still stops \code{zefmin} with the function's message,
+      and an interrupt still stops the run. The errors caught are counted
+      in the result's \code{solver$errors} (\code{count} and
+      \code{message}, that of the last one), and a warning of class
+      \code{"zefmin_caught_errors"} quotes the last one. With
+      \code{FALSE} (default) the error stops \code{zefmin}, as in
+      \code{\link{optim}}. \code{\link{zefmin_optim}} and
+      \code{\link{zefmin_lme4}} use \code{TRUE}: the deviance functions
+      of mixed models fail at points far from the solution.}
   }
   With scaling (see \sQuote{Scaling} in \code{\link{zefmin}}) the
   tolerances \code{tau0}, \code{del0}, \code{delmin}, \code{epsx} and

@@ -2,8 +2,9 @@
 # Installs what building and testing need and is missing: R with its
 # development files, testthat, knitr, rmarkdown and pandoc (for the
 # vignette), future, future.apply and progressr (zefmin_multistart() and its
-# tests), a C++ toolchain with the address and undefined-behaviour
-# sanitizer runtimes, CMake and GoogleTest.
+# tests), lme4, bbmle and fitdistrplus (the tests of zefmin_lme4() and
+# zefmin_optim() with their clients), a C++ toolchain with the address and
+# undefined-behaviour sanitizer runtimes, CMake and GoogleTest.
 # Uses Debian's packages; needs root for the installation itself.
 set -euo pipefail
 
@@ -14,7 +15,7 @@ Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/
 Rscript -e 'quit(status = !requireNamespace("knitr", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-knitr)
 Rscript -e 'quit(status = !requireNamespace("rmarkdown", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-rmarkdown)
 Rscript -e 'quit(status = !requireNamespace("quadprog", quietly = TRUE))' >/dev/null 2>&1 || need+=(r-cran-quadprog)
-for p in future future.apply progressr; do
+for p in future future.apply progressr lme4 bbmle fitdistrplus; do
   Rscript -e "quit(status = !requireNamespace('$p', quietly = TRUE))" >/dev/null 2>&1 ||
     need+=("r-cran-$(echo "$p" | tr 'A-Z' 'a-z')")
 done

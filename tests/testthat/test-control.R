@@ -5,7 +5,7 @@ test_that("the defaults name every key the solver reads", {
             "tau0", "tau", "del0", "epsx", "delmin", "taubnd",
             "nreset.multiplier", "difftype", "epsdif", "epsfcn", "hessian",
             "te0", "te1", "te2", "te3", "silent", "intakt", "history", "trace",
-            "scale", "parscale")
+            "scale", "parscale", "errors.as.nan")
   ctl <- zefmin_control()
   expect_setequal(names(ctl), keys)
   # Quiet by default, but report files still possible.

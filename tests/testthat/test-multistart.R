@@ -280,12 +280,11 @@ in_child <- function(script, limit = 120) {
   skip_if(!nzchar(Sys.which("timeout")), "no timeout command")
   file <- tempfile("msfaults", fileext = ".R")
   on.exit(unlink(file))
+  fixture <- deparse(two_minima, control = NULL)
+  fixture[1L] <- paste("two_minima <-", fixture[1L])
   writeLines(c("suppressMessages(library(Rudirod))",
                "future::plan(future::multisession, workers = 2)",
-               "main <- Sys.getpid()",
-               deparse(two_minima, control = NULL) |>
-                 (\(d) c(paste("two_minima <-", d[1]), d[-1]))(),
-               script), file)
+               "main <- Sys.getpid()", fixture, script), file)
   out <- suppressWarnings(system2(
     "timeout", c(limit, file.path(R.home("bin"), "Rscript"), file),
     stdout = TRUE, stderr = TRUE,

@@ -322,6 +322,20 @@ test_that("whatever ends a start inside a worker becomes that start's error, and
   }
 })
 
+test_that("in the calling process an interrupt ends the whole call", {
+  # plan(sequential): the interrupt is the user's, not one start's
+  fn <- function(x) {
+    if (x[2] == 1.9)
+      signalCondition(structure(class = c("interrupt", "condition"), list()))
+    two_minima(x)
+  }
+  out <- with_plan(future::sequential, tryCatch(
+    zefmin_multistart(c(-0.5, 0), fn, starts = rbind(c(0, 1.9)), lower = -2,
+                      upper = 2),
+    interrupt = function(e) "interrupted"))
+  expect_identical(out, "interrupted")
+})
+
 test_that("a worker that dies costs its start only, says so, and the next call on the plan gets every start", {
   out <- in_child(c(
     "fn <- function(x) {",

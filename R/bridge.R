@@ -18,7 +18,8 @@
   if (.Call(solve_running))
     stop("zefmin() must not be called from a function that a running ",
          "zefmin() calls", call. = FALSE)
-  on.exit(.release_work())
+  # (the release runs no R code of its own: see .release_work)
+  on.exit(.Call(release_held))
   res <- tryCatch(
     .Call(call_zefmin, y, nlin, m, files$nofiles, files$name,
           if (files$nofiles) 0L else nchar(files$name, type = "bytes"),
@@ -37,13 +38,13 @@
   res
 }
 
-# Releases the solver's files and work arrays after a solve. Its own error
-# (nothing to release after an early failure) must never replace the error
-# that ended the solve; while a solve runs, the release is refused.
-.release_work <- function() {
-  tryCatch(.Call(teardown), error = function(e) if (.Call(solve_running)) stop(e))
-  invisible(NULL)
-}
+# Releases the solver's files and work arrays after a solve, quietly where
+# nothing (or only part) is held, so that it never replaces the error that
+# ended the solve; while a solve runs, the release is refused. It runs no R
+# code of its own: where a user function lowered options(expressions), an
+# on.exit that nested R calls (a tryCatch) would itself fail and leave the
+# files open.
+.release_work <- function() invisible(.Call(release_held))
 
 # Which user function stopped the solver at its start point, from what they
 # answered there (`vals`, .start_values), in the order in which the solver

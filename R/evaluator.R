@@ -43,8 +43,9 @@
   }
   gradient <- function(x) {
     if (identical(x, last_gx)) return(last_g)
+    g <- check("gr", gr(x))
     last_gx <<- x
-    last_g <<- gr(x)
+    last_g <<- g
   }
   con_values <- function(x) {
     if (!identical(x, last_cx)) {
@@ -133,14 +134,16 @@
   ev
 }
 
-# R's check of an answer of the user's function `what` ("fn", "con",
+# R's check of an answer of the user's function `what` ("fn", "gr", "con",
 # "con.jac") that the binding's fast checks did not take: the answer as the
 # doubles the solver reads (a data frame Jacobian as its matrix, in column
-# order), or the error that says what the function returned instead.
+# order), or the error that says what the function returned instead. The
+# same checks as the start point's (.start_values).
 .answer_check <- function(m, n) {
   function(what, v) {
     as.double(switch(what,
       fn = .checked_values(v, "fn", 1L),
+      gr = .checked_values(v, "gr", n),
       con = .checked_values(v, "con", m),
       con.jac = .check_jacobian(.as_values(v), m, n, "con.jac")))
   }

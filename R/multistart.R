@@ -169,14 +169,21 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
 # to clean up), which for short solves weigh as much as the solves. Start i
 # uses the random-number stream seeds[[i]], whichever chunk and backend run
 # it. The futures are created one by one: with all workers busy, creating
-# the next one waits for a free worker. A future that fails by itself, a
-# worker that died for example (FutureError), becomes the error of each of
-# its starts; the other futures' starts are kept.
+# the next one waits for a free worker. A future that fails by itself
+# becomes the error of each of its starts; the other futures' starts are
+# kept. A worker that died (FutureError) stays in the backend's cluster and
+# takes every later future sent to it: after the round the workers are
+# started anew where the backend allows (.renew_workers()), and the chunks
+# that never reached a worker run once more on the new ones. The chunk that
+# was running when its worker died is not run again (it may be what killed
+# the worker).
 .run_starts <- function(points, funs, args, seeds, chunk) {
   k <- nrow(points)
   progress <- if (requireNamespace("progressr", quietly = TRUE))
     progressr::progressor(steps = k)
-  job <- c(funs, list(args = args, progress = progress))
+  # `caller` tells .solve_start whether it runs in the calling process
+  job <- c(funs, list(args = args, progress = progress,
+                      caller = Sys.getpid()))
   # The variables that the user's functions use are looked up once, with
   # the functions as variables of their own (the lookup does not look into
   # lists); what the futures get is these and the one list `.zefmin_job`,
@@ -197,7 +204,7 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
                                 conditionMessage(e)), time = NA_real_)),
         length(i))
   }
-  futures <- lapply(chunks, function(i) {
+  launch <- function(i) {
     expr <- bquote(.zefmin_job$solve_chunk(.(points[i, , drop = FALSE]),
                                            .(seeds[i]), .zefmin_job))
     tryCatch(
@@ -205,12 +212,74 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
                      packages = found$packages, seed = seeds[[i[1L]]],
                      label = if (length(i) == 1L) sprintf("start %d", i)
                              else sprintf("starts %d-%d", i[1L], i[length(i)])),
-      error = function(e) failed(e, i))
-  })
-  unlist(Map(function(f, i) {
-    if (!inherits(f, "Future")) return(f)
-    tryCatch(future::value(f), error = function(e) failed(e, i))
-  }, futures, chunks), recursive = FALSE, use.names = FALSE)
+      error = function(e) e)
+  }
+  runs <- vector("list", length(chunks))
+  # per chunk: its future failed by itself (FutureError); failed so before
+  # it reached a worker; ran again on started-anew workers
+  broken <- unsent <- again <- logical(length(chunks))
+  todo <- seq_along(chunks)
+  renewed <- NULL
+  for (round in 1:2) {
+    futures <- lapply(chunks[todo], launch)
+    for (j in seq_along(todo)) {
+      c <- todo[j]
+      f <- futures[[j]]
+      again[c] <- round > 1L
+      if (!inherits(f, "Future")) {
+        broken[c] <- unsent[c] <- inherits(f, "FutureError")
+        runs[[c]] <- failed(f, chunks[[c]])
+        next
+      }
+      unsent[c] <- broken[c] <- FALSE
+      runs[[c]] <- tryCatch(future::value(f), error = function(e) {
+        broken[c] <<- inherits(e, "FutureError")
+        failed(e, chunks[[c]])
+      })
+    }
+    if (!any(broken[todo])) break
+    renewed <- .renew_workers()
+    todo <- which(unsent)
+    if (!isTRUE(renewed) || length(todo) == 0L) break
+  }
+  if (!is.null(renewed)) {
+    lost <- sum(lengths(chunks[broken]))
+    rerun <- sum(lengths(chunks[again & !broken]))
+    warning(paste0(
+      if (lost > 0L) sprintf(paste("a worker of the future plan died or",
+                                   "failed during zefmin_multistart(): %d",
+                                   "of %d starts got no result (the error",
+                                   "column of $starts says why)"), lost, k)
+      else "a worker of the future plan had died",
+      if (isTRUE(renewed)) "; the plan's workers were started anew"
+      else if (isFALSE(renewed))
+        paste("; the plan's workers could not be started anew: set the",
+              "plan again (future::plan()) before the next call"),
+      if (rerun > 0L) sprintf(paste("; %d start%s that had not reached a",
+                                    "worker ran on the new ones"), rerun,
+                              if (rerun == 1L) "" else "s")),
+      call. = FALSE)
+  }
+  unlist(runs, recursive = FALSE, use.names = FALSE)
+}
+
+# Starts the workers of the current future plan anew after one of them
+# died: a dead worker stays in a multisession or cluster backend's cluster,
+# where it takes every later future sent to it. Setting the same plan again
+# stops the old workers and launches new ones. TRUE when this was done, NA
+# where no worker outlives its future (multicore, sequential), FALSE where
+# it cannot be done: a cluster of the user's own (plan(cluster, workers =
+# cl)), which the plan cannot start anew, or a plan that refused.
+.renew_workers <- function() {
+  strategy <- future::plan("next")
+  if (!inherits(strategy, "cluster")) return(NA)
+  workers <- formals(strategy)$workers
+  if (inherits(workers, "cluster")) return(FALSE)
+  stack <- future::plan("list")
+  tryCatch({
+    future::plan(stack, substitute = FALSE)
+    TRUE
+  }, error = function(e) FALSE)
 }
 
 # The starts of one chunk, one after another in the future's process, each
@@ -232,9 +301,30 @@ zefmin_multistart <- function(par, fn, gr = NULL, ..., nstart = 20L,
   f <- .bind_dots(job[c("fn", "gr", "con", "con.jac")], job$dots)
   call <- c(list(par = x0, fn = f$fn, gr = f$gr), job$args,
             list(con = f$con, con.jac = f$con.jac))
+  solve <- function() list(result = do.call(zefmin, call))
+  caught <- function(e) list(error = conditionMessage(e))
   out <- withCallingHandlers(
-    tryCatch(list(result = do.call(zefmin, call)),
-             error = function(e) list(error = conditionMessage(e))),
+    if (identical(Sys.getpid(), job$caller)) {
+      # In the calling process (plan(sequential)) an interrupt is the
+      # user's and ends the whole multistart, as does a jump to the top
+      # level (a browser's Q).
+      tryCatch(solve(), error = caught)
+    } else {
+      # In a worker, whatever ends the solve ends this start only: an
+      # interrupt, or a stop() of a condition that is not an error or an
+      # invokeRestart("abort") (both jump to the innermost "abort"
+      # restart). Left to the worker, these end its task without an answer
+      # and the caller waits for one forever.
+      withRestarts(
+        tryCatch(solve(), error = caught,
+                 interrupt = function(e) list(error = paste(
+                   "the solve was interrupted (an interrupt in the worker",
+                   "process of this start)"))),
+        abort = function() list(error = paste(
+          "the solve ended without a result or an error: fn, gr, con or",
+          "con.jac left it by a condition that is not an error or a jump",
+          "to the top level")))
+    },
     warning = function(w) {
       warnings <<- c(warnings, conditionMessage(w))
       invokeRestart("muffleWarning")

@@ -170,7 +170,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   dimensions of the value (a Jacobian that is the transpose of the
   expected one is called so), or the first position that is not finite,
   as \code{"par[2] is NA"}. A wrong value later in the run is named in the
-  same way.
+  same way, held to the same checks as at \code{par}: \code{gr} too must
+  return \eqn{n} numbers at every point (a character, logical, complex or
+  factor vector, a list, a function or an S4 object is an error that
+  names \code{gr}, as \code{"'gr' must return a numeric vector of length
+  2, not a list of length 2"}); integers, names and an \eqn{n \times 1}{n x 1}
+  matrix are taken as the numbers they hold, at \code{par} and later.
 
   The user's functions are called only at points inside
   \code{[lower, upper]}. The checks above are made at \code{par} moved into
@@ -193,8 +198,10 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
   solver cannot take a first step, \code{zefmin} stops with an error that
   names the function.
 
-  The solver's work space is released when the call ends, also when it
-  ends with an error or an interrupt. An interrupt (Ctrl-C) takes effect
+  The solver's work space is released and its report files are closed
+  when the call ends, also when it ends with an error or an interrupt, and
+  also where a user function lowered \code{options(expressions)} so far
+  that no R code could run on the way out. An interrupt (Ctrl-C) takes effect
   within a fraction of a second also for large problems: the solver checks
   for one at the start of every step and regularly inside its long loops of
   linear algebra; the call then ends with R's interrupt condition.

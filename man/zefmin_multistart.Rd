@@ -99,11 +99,26 @@ zefmin_multistart(par, fn, gr = NULL, ..., nstart = 20L, starts = NULL,
   with a \pkg{batchtools} template for the site's scheduler (Slurm, SGE,
   LSF, OpenLava, TORQUE); there \code{chunk.size} sets the starts per job.
 
+  In a worker process, whatever ends a start's solve ends that start only
+  and becomes its error: an error, an interrupt (\code{"the solve was
+  interrupted ..."}), a \code{stop()} of a condition that is not an error
+  or a jump to the top level (\code{"the solve ended without a result or
+  an error ..."}). In this session itself (\code{plan(sequential)}) an
+  interrupt or a jump to the top level ends the whole call, as the user
+  asked.
+
   A future that fails by itself, for example because its worker process
   died, becomes the error of each of its starts (\code{"the future of this
-  start failed: ..."}); the other futures' starts are kept. Whether a
-  backend replaces a dead worker is up to the backend; with one that does
-  not, later futures sent to it fail the same way, each with its rows.
+  start failed: ..."}); the other futures' starts are kept, and every start
+  has its row. A dead worker of a \code{multisession} or \code{cluster}
+  backend would take every later future sent to it; after such a failure
+  the call sets the same plan again, which starts its workers anew, runs
+  the starts that had not reached a worker once more on the new ones (not
+  the ones that were running when their worker died: one of them may have
+  killed it), and warns with the number of starts that got no result. A
+  cluster made by the user (\code{plan(cluster, workers = cl)}) cannot be
+  started anew by the plan: the warning then says to set the plan again
+  before the next call.
 
   The local and cluster backends (\code{multisession}, \code{cluster}) talk
   to their workers over sockets, and each future takes a few round trips.

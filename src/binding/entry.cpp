@@ -75,7 +75,17 @@ SEXP solve_body(void*) {
   return R_NilValue;
 }
 
-void solve_end(void*, Rboolean) { solving = 0; }
+// A solve left by longjmp (an R error or an interrupt in a user function,
+// the solver's own error) releases its files and work arrays here, in C:
+// R code on the way out, zefmin()'s on.exit included, fails where the user's
+// function lowered options(expressions) and would leave them held.
+void solve_end(void*, Rboolean jump) {
+  solving = 0;
+  if (jump) {
+    zefmin::close_files();
+    zefmin::free_held_work();
+  }
+}
 
 // Copies at most 40 bytes of the UTF-8 string `src` into name[41], cut
 // before the first character that does not fit whole.
@@ -382,6 +392,20 @@ extern "C" SEXP teardown() {
   return R_NilValue;
 }
 
+// zefmin()'s release however its solve ended (its on.exit): what teardown
+// releases, quietly where nothing or only part of it is held, and without
+// running R code. An on.exit that ran R closures (a tryCatch) would fail
+// where the user's function lowered options(expressions), leaving the
+// report files open and the work arrays held.
+extern "C" SEXP release_held() {
+  if (solving)
+    Rf_error("teardown: a solve is running; its work space is released "
+             "after it ends");
+  zefmin::close_files();
+  zefmin::free_held_work();
+  return R_NilValue;
+}
+
 extern "C" SEXP solve_running() { return Rf_ScalarLogical(solving); }
 
 // The termination texts of the codes in `codes` (truncated toward zero),
@@ -445,6 +469,7 @@ extern "C" void R_init_Rudirod(DllInfo* dll) {
   static const R_CallMethodDef call_methods[] = {
       {"call_zefmin", routine(&call_zefmin), 13},
       {"teardown", routine(&teardown), 0},
+      {"release_held", routine(&release_held), 0},
       {"solve_running", routine(&solve_running), 0},
       {"optite_message", routine(&optite_message), 1},
       {"status_table", routine(&status_table), 0},

@@ -479,17 +479,21 @@ const double* constraint_values(NativeEvaluator* e) {
   return e->cstore.last_val;
 }
 
-// The user's gradient at e->xu (n doubles), from the cache or from gr.
+// The user's gradient at e->xu (n doubles), from the cache or from gr;
+// held to the start point's check: n numbers (doubles as they are), any
+// other answer goes to R's check, which names gr and says what came.
 const double* gradient_values(NativeEvaluator* e) {
   const int n = e->n;
   const double* hit = slot_lookup(&e->gslot, e->xu, n);
   if (hit != nullptr) return hit;
-  SEXP ans = PROTECT(call_user(e, kGr));
-  SEXP res = PROTECT(Rf_coerceVector(ans, REALSXP));
-  if (Rf_xlength(res) != n)
-    Rf_error("fn: # of elements of gradient must equal to %d", n);
-  slot_set(&e->gslot, e->xu, n, REAL(res), n);
-  UNPROTECT(2);
+  int nprot = 0;
+  SEXP ans0 = PROTECT(call_user(e, kGr));
+  nprot++;
+  SEXP ans = numeric_answer(ans0, &nprot);
+  if (ans == R_NilValue || XLENGTH(ans) != n)
+    ans = checked_by_r(e, kGr, ans0, n, &nprot);
+  slot_set(&e->gslot, e->xu, n, REAL(ans), n);
+  UNPROTECT(nprot);
   return e->gslot.val;
 }
 

@@ -31,6 +31,7 @@ void alloc_work();
 // would lift the work arrays above WORK_BYTES_MAX or the heap refuses them.
 void alloc_dual_qp_work();
 void free_work();
+void free_held_work();  // frees the arrays held, skips the others
 void close_files();  // closes mesfile and protfile if open
 // Ceiling of the bytes that the work arrays of one solve may take (8 GB): a
 // problem that needs more is refused before anything is allocated, since an

@@ -379,6 +379,36 @@ void free_work() {
   }
 }
 
+// Releases whatever arrays are held, skipping those that are not (none
+// after a teardown, the untaken ones after a failed allocation); never an
+// error.
+void free_held_work() {
+  Slot s[MAX_SLOTS];
+  int k = build_slots(zs, s);
+  {
+    Slot q[DUAL_SLOTS];
+    const int kq = build_dual_slots(zs, q);
+    for (int i = 0; i < kq; i++) s[k++] = q[i];
+  }
+  for (int i = 0; i < k; i++) {
+    if (s[i].kind == KM) {
+      double*** p = static_cast<double***>(s[i].ptr);
+      if (*p == nullptr) continue;
+      if ((*p)[0] != nullptr) std::free((*p)[0]);
+      std::free(*p);
+      *p = nullptr;
+    } else if (s[i].kind == KD) {
+      double** p = static_cast<double**>(s[i].ptr);
+      std::free(*p);
+      *p = nullptr;
+    } else {
+      int** p = static_cast<int**>(s[i].ptr);
+      std::free(*p);
+      *p = nullptr;
+    }
+  }
+}
+
 void close_files() {
   if (zs.mesfile != nullptr) {
     std::fclose(zs.mesfile);

@@ -270,20 +270,124 @@ test_that("results are the same on plan(sequential) and plan(multisession, worke
   expect_equal(nrow(one$solutions), 2L)
 })
 
-test_that("a worker that dies becomes its start's row and the other starts are kept", {
+# Runs `script` in a child Rscript that loads this build of Rudirod and a
+# multisession plan of two workers, ended after `limit` seconds: a fault
+# that makes zefmin_multistart() wait forever fails the test instead of
+# hanging it. Returns the child's output lines, with "TIMEOUT" last when it
+# was ended.
+in_child <- function(script, limit = 120) {
   skip_on_os("windows")
-  main <- Sys.getpid()
+  skip_if(!nzchar(Sys.which("timeout")), "no timeout command")
+  file <- tempfile("msfaults", fileext = ".R")
+  on.exit(unlink(file))
+  fixture <- deparse(two_minima, control = NULL)
+  fixture[1L] <- paste("two_minima <-", fixture[1L])
+  writeLines(c("suppressMessages(library(Rudirod))",
+               "future::plan(future::multisession, workers = 2)",
+               "main <- Sys.getpid()", fixture, script), file)
+  out <- suppressWarnings(system2(
+    "timeout", c(limit, file.path(R.home("bin"), "Rscript"), file),
+    stdout = TRUE, stderr = TRUE,
+    env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":"))))
+  if (identical(attr(out, "status"), 124L)) out <- c(out, "TIMEOUT")
+  out
+}
+
+test_that("whatever ends a start inside a worker becomes that start's error, and nothing waits forever", {
+  # At start 4 (x2 = 1.9) fn ends the solve in a way that is no error:
+  # each case's reason is what the start's error says.
+  cases <- c(
+    sigint = "tools::pskill(Sys.getpid(), tools::SIGINT); Sys.sleep(1)",
+    interrupt = "signalCondition(structure(class = c('interrupt', 'condition'), list()))",
+    stop.condition = "stop(structure(class = c('odd', 'condition'), list(message = 'odd', call = NULL)))",
+    abort = "invokeRestart('abort')")
+  script <- sprintf(c(
+    "fn <- function(x) {",
+    "  if (x[2] == 1.9 && Sys.getpid() != main) { %s }",
+    "  two_minima(x)",
+    "}",
+    "r <- zefmin_multistart(c(-0.5, 0), fn, starts = rbind(c(-1.5, 0), c(-0.2, 1), c(0, 1.9)),",
+    "                       lower = -2, upper = 2, chunk.size = 1)",
+    "cat('successes:', which(r$starts$success), '\\n')",
+    "cat('error:', r$starts$error[4], '\\n')"), "%s")
+  for (nm in names(cases)) {
+    code <- script
+    code[2] <- sprintf(code[2], cases[[nm]])
+    out <- in_child(code, limit = 60)
+    expect_false("TIMEOUT" %in% out, info = nm)
+    expect_match(out, "successes: 1 2 3 $", all = FALSE, info = nm)
+    expect_match(out, if (nm %in% c("sigint", "interrupt"))
+      "error: the solve was interrupted" else "error: the solve ended without a result",
+      all = FALSE, info = nm)
+  }
+})
+
+test_that("in the calling process an interrupt ends the whole call", {
+  # plan(sequential): the interrupt is the user's, not one start's
   fn <- function(x) {
-    if (x[2] == 1.9 && Sys.getpid() != main) tools::pskill(Sys.getpid())
+    if (x[2] == 1.9)
+      signalCondition(structure(class = c("interrupt", "condition"), list()))
     two_minima(x)
   }
-  s <- rbind(c(-1.5, 0), c(-0.2, 1), c(0, 1.9))
-  r <- with_plan(future::multisession, workers = 2,
-                 zefmin_multistart(c(-0.5, 0), fn, starts = s, lower = -2,
-                                   upper = 2, chunk.size = 1))
-  expect_match(r$starts$error[4], "the future of this start failed")
-  expect_true(all(r$starts$success[1:3]))
-  expect_equal(r$par, c(-1.0356, 0.5), tolerance = 1e-4)
+  out <- with_plan(future::sequential, tryCatch(
+    zefmin_multistart(c(-0.5, 0), fn, starts = rbind(c(0, 1.9)), lower = -2,
+                      upper = 2),
+    interrupt = function(e) "interrupted"))
+  expect_identical(out, "interrupted")
+})
+
+test_that("a worker that dies costs its start only, says so, and the next call on the plan gets every start", {
+  out <- in_child(c(
+    "fn <- function(x) {",
+    "  if (x[2] == 1.9 && Sys.getpid() != main) tools::pskill(Sys.getpid(), tools::SIGKILL)",
+    "  two_minima(x)",
+    "}",
+    # the worker dies at the first start it runs: the starts that were sent
+    # to it afterwards run on the new workers
+    "s <- rbind(c(0, 1.9), c(-1.5, 0), c(-0.2, 1), c(1, 1), c(0.5, -1), c(-1, 0.5))",
+    "r <- withCallingHandlers(",
+    "  zefmin_multistart(c(-0.5, 0), fn, starts = s, lower = -2, upper = 2, chunk.size = 1),",
+    "  warning = function(w) { cat('warning:', conditionMessage(w), '\\n'); invokeRestart('muffleWarning') })",
+    "cat('first:', which(r$starts$success), '|', r$starts$error[2], '\\n')",
+    "for (chunk in list(NULL, 1)) {",
+    "  r <- zefmin_multistart(c(-0.5, 0), two_minima, nstart = 20, lower = -2, upper = 2,",
+    "                         seed = 1, chunk.size = chunk)",
+    "  cat('next:', sum(r$starts$success), '\\n')",
+    "}",
+    # a worker killed between calls: the call finds it dead and runs its
+    # starts on new workers
+    "pids <- unlist(future::value(lapply(1:2, function(i) future::future(Sys.getpid()))))",
+    "tools::pskill(pids[1], tools::SIGKILL); Sys.sleep(0.5)",
+    "r <- withCallingHandlers(",
+    "  zefmin_multistart(c(-0.5, 0), two_minima, nstart = 20, lower = -2, upper = 2, seed = 1),",
+    "  warning = function(w) { cat('warning:', conditionMessage(w), '\\n'); invokeRestart('muffleWarning') })",
+    "cat('after kill:', sum(r$starts$success), '\\n')"))
+  expect_false("TIMEOUT" %in% out)
+  warned <- grep("^warning:", out, value = TRUE)
+  expect_length(warned, 2L)
+  expect_match(warned[1], "1 of 7 starts got no result .*started anew")
+  expect_match(warned[2], "had died; the plan's workers were started anew; [0-9]+ starts that had not reached a worker ran on the new ones")
+  expect_match(out, "first: 1 3 4 5 6 7 | the future of this start failed", all = FALSE,
+               fixed = TRUE)
+  expect_identical(grep("^next:", out, value = TRUE), rep("next: 20 ", 2))
+  expect_match(out, "after kill: 20 $", all = FALSE)
+})
+
+test_that("a worker that cannot be started anew is said so", {
+  skip_on_os("windows")
+  cl <- parallel::makePSOCKcluster(1L)
+  on.exit(parallel::stopCluster(cl))
+  main <- Sys.getpid()
+  fn <- function(x) {
+    if (x[2] == 1.9 && Sys.getpid() != main) tools::pskill(Sys.getpid(), tools::SIGKILL)
+    two_minima(x)
+  }
+  expect_warning(
+    r <- with_plan(future::cluster, workers = cl,
+                   zefmin_multistart(c(-0.5, 0), fn, starts = rbind(c(0, 1.9)),
+                                     lower = -2, upper = 2, chunk.size = 1)),
+    "1 of 2 starts got no result .*could not be started anew: set the plan again")
+  expect_identical(r$starts$success, c(TRUE, FALSE))
 })
 
 test_that("without the future framework the package loads, zefmin() works and zefmin_multistart() says what it needs", {

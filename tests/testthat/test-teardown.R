@@ -37,3 +37,41 @@ test_that("zefmin() releases after the solver's own error at the start", {
                "'fn' returned a value that is not finite at the start point")
   expect_identical(teardown_outcome(), nothing_to_release)
 })
+
+test_that("a user function that lowers options(expressions) leaves nothing held", {
+  # In a session of its own: at the depth of a test, no handler of the error
+  # could run under so low a limit.
+  dir <- tempfile("msfaults")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  script <- c(
+    "suppressMessages(library(Rudirod))",
+    sprintf("setwd(%s)", deparse(dir)),
+    "calls <- 0",
+    "fn <- function(x) {",
+    "  calls <<- calls + 1",
+    "  if (calls > 6) options(expressions = 25)",
+    "  sum((x - 1)^2)",
+    "}",
+    # a few frames below the top level, as zefmin() is called from a
+    # user's function
+    "deep <- function(d) if (d == 0) zefmin(c(3, 3), fn, name = 'held') else deep(d - 1)",
+    "err <- tryCatch(deep(20), error = function(e) conditionMessage(e))",
+    "options(expressions = 5000)",
+    "cat('error:', err, '\\n')",
+    "fds <- '/proc/self/fd'",
+    "if (dir.exists(fds)) cat('open:', sum(grepl('held', Sys.readlink(list.files(fds, full.names = TRUE)))), '\\n')",
+    "cat('release:', tryCatch({ .Call(Rudirod:::teardown); 'released' }, error = conditionMessage), '\\n')",
+    "r <- zefmin(c(3, 3), function(x) sum((x - 1)^2), name = 'held')",
+    "cat('again:', r$success, '\\n')")
+  file <- file.path(dir, "run.R")
+  writeLines(script, file)
+  out <- system2(file.path(R.home("bin"), "Rscript"), file, stdout = TRUE,
+                 stderr = TRUE,
+                 env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":")))
+  expect_match(out, "error: evaluation nested too deeply", all = FALSE)
+  expect_match(out, paste("release:", nothing_to_release), all = FALSE,
+               fixed = TRUE)
+  if (dir.exists("/proc/self/fd")) expect_match(out, "open: 0 $", all = FALSE)
+  expect_match(out, "again: TRUE", all = FALSE)
+})

@@ -173,6 +173,33 @@ test_that("summary() says in what units the Kuhn-Tucker measures and tolerances 
   expect_match(out, "the largest violation divided by the size of its constraint", all = FALSE)
 })
 
+test_that("gr's answers away from the start are held to the start's checks", {
+  # gq at the start, then the answer of each case once x1 < 2.5
+  away <- function(answer) function(x) if (x[1] < 2.5) answer(gq(x)) else gq(x)
+  cases <- list(
+    list(function(g) as.character(g), "not a character vector of length 2"),
+    list(function(g) as.list(g), "not a list of length 2"),
+    list(function(g) factor(g), "not a factor vector of length 2"),
+    list(function(g) g > 0, "not a logical vector of length 2"),
+    list(function(g) as.complex(g), "not a complex vector of length 2"),
+    list(function(g) c(g, 0), "not a numeric vector of length 3"),
+    list(function(g) NULL, "not NULL"),
+    list(function(g) function() g, "not a function"),
+    list(function(g) methods::getClass("numeric"), "not <S4 class"))
+  for (cs in cases) {
+    expect_error(zefmin(p2, fq, away(cs[[1]])),
+                 paste("'gr' must return a numeric vector of length 2,", cs[[2]]),
+                 fixed = TRUE, info = cs[[2]])
+  }
+  # what the start takes, the rest of the run takes too: integers, names,
+  # a 2 x 1 matrix
+  for (answer in list(function(g) as.integer(round(g)),
+                      function(g) stats::setNames(g, c("a", "b")),
+                      function(g) matrix(g, ncol = 1L))) {
+    expect_equal(zefmin(p2, fq, away(answer))$par, c(1, 1), tolerance = 1e-6)
+  }
+})
+
 test_that("optim()'s hessian = TRUE and control maxit carry over", {
   plain <- zefmin(c(-1.2, 1), rosenbrock, rosenbrock_gr)
   expect_true(all(plain$solver$hessian == 0))

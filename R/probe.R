@@ -35,7 +35,10 @@
 #     the rule for a degenerate minimum below.
 # One evaluation of fn (and con) per variable with a non-zero component
 # (none where every component is 0); one more for each gain confirmed, and
-# for each variable that fails without a bend (the size for the next run).
+# for each variable that fails without a bend (the size for the next run),
+# at most n + 1 in all (the value at x comes from the caller): past them a
+# gain stays unconfirmed (its variable fails) and a variable without a bend
+# takes the further look's move as its size.
 
 # The objective's fraction that the probe's first-order move lowers it by,
 # the largest probe move and the smallest one in sizes of its variable.
@@ -178,6 +181,7 @@
   # found there.
   got <- ifelse(curved, dec, drop)
   for (j in which(!ok & curved & s <= room)) {
+    if (out$evaluations >= n + 1L) break
     at <- look(j, s[j])
     if (is.null(at)) next
     got[j] <- max(0, -at$diff)
@@ -209,8 +213,15 @@
   # for one whose probe showed the slope without a bend, one more look a
   # thousand times further (no further than the bounds) finds the parabola
   # and its step, or the lower point
+  # (within n + 1 evaluations in all; past them the further look's move
+  # itself is the size, where the rejected end has a variable still to go)
   for (j in which(!ok & !curved & moved > 0)) {
-    at <- look(j, min(room[j], 1e3 * moved[j]))
+    far <- min(room[j], 1e3 * moved[j])
+    if (out$evaluations >= n + 1L) {
+      s[j] <- far
+      next
+    }
+    at <- look(j, far)
     if (!is.null(at) && !is.na(at$h)) s[j] <- abs(L[j]) / at$h
   }
   # (a variable that settled at a small value has that size)

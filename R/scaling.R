@@ -450,6 +450,10 @@
   x <- res$par
   names(x) <- NULL
   new <- .auto_parscale(x, lo, up, start = FALSE)
+  # (a value that shows no size at the end, on or near a bound, keeps the
+  # scale it had: the box's size in its place is no evidence against it)
+  shown <- .size_known(x, lo, up, end = TRUE)
+  new[!shown] <- used[!shown]
   # a differenced slope that the verdict could not resolve shows, through
   # the parabola along its variable, a Newton step longer than the end's
   # size: that step is the size (.unresolved_components)

@@ -627,10 +627,12 @@ zefmin(par, fn, gr = NULL, ..., lower = -Inf, upper = Inf,
       zero-residual optimum gains all of \eqn{f} along the variables.
   }
   The probe costs one evaluation of \code{fn} (and of \code{con}) per
-  variable with a non-zero component, two for a variable that fails without
-  a bend (the second look, a thousand times further, gives the size for
-  the next run), and one more per variable whose parabola's gain it
-  confirms; none where every component is 0. It runs only at an end that
+  variable with a non-zero component, and one more per variable whose
+  parabola's gain it confirms or that fails without a bend (a second look,
+  a thousand times further, gives the size for the next run), at most
+  \eqn{n + 1} in all; none where every component is 0. Past \eqn{n + 1}
+  a gain is left unconfirmed (the variable fails), and a variable that
+  fails without a bend takes that further move as its size. It runs only at an end that
   passed the first-order test. \code{kkt} gives \code{probe.gain} (the
   largest gain of a failing variable relative to the objective's size),
   \code{probe.step} (its Newton step relative to its size) and

@@ -56,10 +56,13 @@ void update_weights() {
   // leaves the merit function blind to the objective, and its step sizes
   // bound by the constraints' curvature alone; the decrease test of the
   // lowering below never passes after a run left a feasible start. Such a
-  // weight is brought down to ten times its target at once (until no
-  // weight is in excess).
+  // weight is brought down to ten times its target at once, once after
+  // the objective was scaled, where the penalty outweighs the objective in
+  // the merit function a hundredfold (a feasible run whose weights merely
+  // stay high is left as it was: lowered there, a QP of 2000 variables no
+  // longer ended at its solution).
   int excess = 0;
-  if (zs.wstale) {
+  if (zs.wstale && zs.psi > 100 * zs.scf * std::fabs(zs.fx)) {
     for (int c = 1; c <= nside; c++) {
       const double target = zs.tau + zs.wfac * std::fabs(zs.u[c]);
       if (zs.act[c] == 1 && w[c] >= 1000 * target) {
@@ -67,7 +70,7 @@ void update_weights() {
         excess = 1;
       }
     }
-    if (!excess) zs.wstale = 0;
+    zs.wstale = 0;
   }
   // decrease of phi since the phase began, measured with the new weights
   const double o = (zs.fxst - zs.fx) * zs.scf + penalty_sum(zs.resst, w1) -

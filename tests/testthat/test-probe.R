@@ -168,3 +168,23 @@ test_that("hostile scales give no success away from the optimum", {
     expect_false(isTRUE(r$success) && far, info = i)
   }
 })
+
+test_that("the probe takes at most n + 1 evaluations", {
+  # five variables that each fail with a bend: one look each, and of their
+  # confirmations only what the budget leaves (one); five failing without a
+  # bend: their further looks likewise
+  lag <- function(y) sum((y - 1)^2)
+  x <- rep(0, 5)
+  g <- 2 * (x - 1)
+  none <- rep(FALSE, 5)
+  p <- Rudirod:::.probe_end(x, lag(x), g, g, rep(1, 5), rep(-Inf, 5),
+                            rep(Inf, 5), none, lag, none, lag0 = lag(x))
+  expect_false(p$pass)
+  expect_lte(p$evaluations, 6L)
+  flat <- function(y) -sum(y)
+  p <- Rudirod:::.probe_end(x, 1, rep(-1, 5), rep(-1, 5), rep(1, 5),
+                            rep(-Inf, 5), rep(Inf, 5), none, flat, none,
+                            lag0 = 0)
+  expect_false(p$pass)
+  expect_lte(p$evaluations, 6L)
+})

@@ -383,10 +383,16 @@ extern "C" SEXP call_zefmin(SEXP par, SEXP nlin_s, SEXP nonlin_s,
   return out;
 }
 
-extern "C" SEXP teardown() {
+// A release asked for while a solve runs (from its callback or a user
+// function) is refused: the solve still works on what it would release.
+static void refuse_while_solving() {
   if (solving)
     Rf_error("teardown: a solve is running; its work space is released "
              "after it ends");
+}
+
+extern "C" SEXP teardown() {
+  refuse_while_solving();
   zefmin::close_files();
   zefmin::free_work();
   return R_NilValue;
@@ -398,9 +404,7 @@ extern "C" SEXP teardown() {
 // where the user's function lowered options(expressions), leaving the
 // report files open and the work arrays held.
 extern "C" SEXP release_held() {
-  if (solving)
-    Rf_error("teardown: a solve is running; its work space is released "
-             "after it ends");
+  refuse_while_solving();
   zefmin::close_files();
   zefmin::free_held_work();
   return R_NilValue;

@@ -337,41 +337,56 @@ void alloc_dual_qp_work() {
   allocate_slots(s, k, total, " for the dual QP");
 }
 
-// Releases in allocation order, the dual QP's matrices last where they were
-// taken; each pointer is cleared once released, so a release that stops at
-// a null array leaves a consistent state behind.
-void free_work() {
+namespace {
+
+// Releases the arrays of the slot table in allocation order, the dual QP's
+// matrices last where they were taken; each pointer is cleared once
+// released. Strictly (held_only 0) every array must be held, and a null one
+// is an internal error, which leaves a consistent state behind; with
+// held_only 1 whatever is held is released and the rest skipped (none after
+// a teardown, the untaken ones or a matrix's rows after a failed
+// allocation), never an error.
+void release_slots(int held_only) {
   Slot s[MAX_SLOTS];
   int k = build_slots(zs, s);
   {
     Slot q[DUAL_SLOTS];
     const int kq = build_dual_slots(zs, q);
     for (int i = 0; i < kq; i++)
-      if (*static_cast<double***>(q[i].ptr) != nullptr) s[k++] = q[i];
+      if (held_only || *static_cast<double***>(q[i].ptr) != nullptr)
+        s[k++] = q[i];
   }
   for (int i = 0; i < k; i++) {
     switch (s[i].kind) {
       case KD: {
         double** p = static_cast<double**>(s[i].ptr);
+        if (held_only && *p == nullptr) break;
         d1_free(*p);
         *p = nullptr;
         break;
       }
       case KI: {
         int** p = static_cast<int**>(s[i].ptr);
+        if (held_only && *p == nullptr) break;
         i1_free(*p);
         *p = nullptr;
         break;
       }
       case KL: {
         int** p = static_cast<int**>(s[i].ptr);
+        if (held_only && *p == nullptr) break;
         l1_free(*p);
         *p = nullptr;
         break;
       }
       case KM: {
         double*** p = static_cast<double***>(s[i].ptr);
-        d2_free(*p, s[i].rows);
+        if (held_only && *p == nullptr) break;
+        if (held_only && (*p)[0] == nullptr) {
+          std::free(*p);
+        } else {
+          d2_free(*p, s[i].rows);
+        }
         *p = nullptr;
         break;
       }
@@ -379,35 +394,11 @@ void free_work() {
   }
 }
 
-// Releases whatever arrays are held, skipping those that are not (none
-// after a teardown, the untaken ones after a failed allocation); never an
-// error.
-void free_held_work() {
-  Slot s[MAX_SLOTS];
-  int k = build_slots(zs, s);
-  {
-    Slot q[DUAL_SLOTS];
-    const int kq = build_dual_slots(zs, q);
-    for (int i = 0; i < kq; i++) s[k++] = q[i];
-  }
-  for (int i = 0; i < k; i++) {
-    if (s[i].kind == KM) {
-      double*** p = static_cast<double***>(s[i].ptr);
-      if (*p == nullptr) continue;
-      if ((*p)[0] != nullptr) std::free((*p)[0]);
-      std::free(*p);
-      *p = nullptr;
-    } else if (s[i].kind == KD) {
-      double** p = static_cast<double**>(s[i].ptr);
-      std::free(*p);
-      *p = nullptr;
-    } else {
-      int** p = static_cast<int**>(s[i].ptr);
-      std::free(*p);
-      *p = nullptr;
-    }
-  }
-}
+}  // namespace
+
+void free_work() { release_slots(0); }
+
+void free_held_work() { release_slots(1); }
 
 void close_files() {
   if (zs.mesfile != nullptr) {

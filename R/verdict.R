@@ -558,18 +558,18 @@
     # first-order test alone judges it
     if (any(!lin))
       fixed <- fixed | colSums(abs(G[!lin, , drop = FALSE]) > 0) > 0
-    lag <- function(y) {
+    # the general sides' values at y, with the nonlinear constraints'
+    # values there (`cy`, a function of y only where they are needed)
+    sides_at <- function(y, cy) {
       v <- numeric(length(sgen))
       if (any(lin))
         v[lin] <- drop(prob$A[general$ci[lin] - n, , drop = FALSE] %*% y)
-      if (any(!lin)) v[!lin] <- prob$con_values(y)[general$ci[!lin] - n - nlin]
-      sgn * objective(y) - sum(sgen * v)
+      if (any(!lin)) v[!lin] <- cy()[general$ci[!lin] - n - nlin]
+      v
     }
-    v0 <- numeric(length(sgen))
-    if (any(lin))
-      v0[lin] <- drop(prob$A[general$ci[lin] - n, , drop = FALSE] %*% x)
-    if (any(!lin)) v0[!lin] <- cv[general$ci[!lin] - n - nlin]
-    lag0 <- f - sum(sgen * v0)
+    lag <- function(y)
+      sgn * objective(y) - sum(sgen * sides_at(y, function() prob$con_values(y)))
+    lag0 <- f - sum(sgen * sides_at(x, function() cv))
   }
   .probe_end(x, f, gm, L, delta, prob$lo, prob$up, fixed, lag, coupled,
              decrease, own_delta, lag0)
